@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the build presets need; does nothing when they are there.
+# Usage: scripts/deps.sh [preset...]   (default: every preset that scripts/test.sh runs)
+set -euo pipefail
+
+presets=("$@")
+if [ ${#presets[@]} -eq 0 ]; then presets=(default abi32 release mingw32); fi
+
+native=(cmake g++ make pkg-config libxml2-dev libxslt1-dev libpcre2-dev libgtest-dev libgmock-dev
+        libbenchmark-dev libcpp-httplib-dev curl)
+i386=(g++-multilib libxml2-dev:i386 libxslt1-dev:i386 libpcre2-dev:i386 libgtest-dev:i386 libgmock-dev:i386)
+mingw=(g++-mingw-w64-i686-posix mingw-w64-i686-dev googletest wine wine32:i386 dpkg-dev)
+
+want=()
+need_i386=0
+for p in "${presets[@]}"; do
+  case "$p" in
+    default|release) want+=("${native[@]}") ;;
+    abi32) want+=("${native[@]}" "${i386[@]}"); need_i386=1 ;;
+    mingw32) want+=("${native[@]}" "${mingw[@]}"); need_i386=1 ;;
+    *) echo "deps.sh: unknown preset '$p'" >&2; exit 2 ;;
+  esac
+done
+
+missing=()
+for pkg in "${want[@]}"; do
+  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+done
+if [ ${#missing[@]} -eq 0 ]; then exit 0; fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+if [ "$need_i386" -eq 1 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  $SUDO dpkg --add-architecture i386
+fi
+echo "deps.sh: installing ${missing[*]}"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

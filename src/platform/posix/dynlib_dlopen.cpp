@@ -1,0 +1,42 @@
+// Dynamic libraries on POSIX through dlopen. A library that is not found reports 126, the
+// code Windows gives for a module that cannot be found, so that log lines read the same.
+#include "platform/dynlib.h"
+
+#include <dlfcn.h>
+
+#include <cstring>
+
+#include "platform/text.h"
+
+namespace platform {
+namespace {
+
+constexpr int kModuleNotFound = 126;    // ERROR_MOD_NOT_FOUND
+constexpr int kBadExecutable = 193;     // ERROR_BAD_EXE_FORMAT
+
+int ErrorCodeOf(const char* message) {
+  if (message != nullptr && std::strstr(message, "No such file") != nullptr) return kModuleNotFound;
+  return kBadExecutable;
+}
+
+}  // namespace
+
+LoadResult LoadLibraryByName(const std::string& name) {
+  LoadResult result;
+  dlerror();
+  result.handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (result.handle == nullptr) result.errorCode = ErrorCodeOf(dlerror());
+  return result;
+}
+
+void* LookupSymbol(void* library, const char* name) {
+  if (library == nullptr) return nullptr;
+  return dlsym(library, name);
+}
+
+void PinLibrary(const std::u16string& path) {
+  // The handle is deliberately never closed.
+  dlopen(Utf16ToUtf8(path).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+}
+
+}  // namespace platform
