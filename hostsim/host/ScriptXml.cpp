@@ -6,17 +6,17 @@ namespace hostsim {
 
 ScriptXml::ScriptXml(ScriptHost& host) : HostObject<iQP6XMLInterface>(IID_iQP6XMLInterface), host_(host) {}
 
-void ScriptXml::Script(std::string key, Answer answer) {
+void ScriptXml::Script(std::string key, Scripted answer) {
   std::lock_guard g(mutex_);
   answers_.emplace_back(std::move(key), std::move(answer));
 }
 
-std::vector<ScriptXml::Request> ScriptXml::Requests() const {
+std::vector<ScriptXml::Received> ScriptXml::Requests() const {
   std::lock_guard g(mutex_);
   return requests_;
 }
 
-ScriptXml::Answer ScriptXml::Pick(const std::string& request) const {
+ScriptXml::Scripted ScriptXml::Pick(const std::string& request) const {
   std::lock_guard g(mutex_);
   for (const auto& [key, answer] : answers_) {
     if (request.find(key) != std::string::npos) return answer;

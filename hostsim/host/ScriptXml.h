@@ -17,36 +17,36 @@ namespace hostsim {
 
 class ScriptXml : public HostObject<iQP6XMLInterface> {
  public:
-  struct Answer {
+  struct Scripted {
     std::optional<std::string> bytes;  // nullopt: the handle is left null
     std::string failAfterFill;         // non-empty: the call throws this after filling
   };
 
   explicit ScriptXml(ScriptHost& host);
 
-  void Script(std::string key, Answer answer);
-  void Script(std::string key, std::string bytes) { Script(std::move(key), Answer{std::move(bytes), {}}); }
+  void Script(std::string key, Scripted answer);
+  void Script(std::string key, std::string bytes) { Script(std::move(key), Scripted{std::move(bytes), {}}); }
   // The answer when no key matches (empty bytes by default).
-  Answer fallback{std::string(), {}};
+  Scripted fallback{std::string(), {}};
 
   // Requests as received: exactly Length bytes, and whether a zero byte followed them.
-  struct Request {
+  struct Received {
     std::string bytes;
     bool zeroAfter;
     std::int32_t reserved;
   };
-  std::vector<Request> Requests() const;
+  std::vector<Received> Requests() const;
 
   void QP6_CALL ProcessXMLCommand(std::int32_t Reserved, const char* Request,
                                   std::int32_t Length, void** Answer) override;
 
  private:
-  Answer Pick(const std::string& request) const;
+  Scripted Pick(const std::string& request) const;
 
   ScriptHost& host_;
   mutable std::mutex mutex_;
-  std::vector<std::pair<std::string, Answer>> answers_;
-  std::vector<Request> requests_;
+  std::vector<std::pair<std::string, Scripted>> answers_;
+  std::vector<Received> requests_;
 };
 
 }  // namespace hostsim
