@@ -1,0 +1,92 @@
+// XML documents and XSLT 1.0 transformations: parse, read elements, texts and attributes,
+// apply a stylesheet, serialise.
+//
+// Documents and elements are handles: copies refer to the same tree, and an element keeps its
+// document alive. What stands behind a handle belongs to the platform side (a tree of the
+// system's XML library, or a COM object); callers only pass handles around.
+//
+// Parsing is safe for documents from outside: nothing is fetched from the network or from
+// files, and a document that declares a DTD (and with it any entity of its own) is refused, so
+// that neither external entities nor entity expansion can take effect. A transformation reads
+// and writes no file and opens no URL.
+//
+// Every failure is raised as XmlError; its message is the XML library's own text where the
+// library reports the failure. Any thread may use the service; handles of one document must not
+// be used by two threads at once.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class XmlError : public std::runtime_error {
+ public:
+  // message: UTF-8.
+  explicit XmlError(const std::string& message) : std::runtime_error(message) {}
+};
+
+class XmlElement {
+ public:
+  // For the platform side: node is an opaque handle that owns what it needs.
+  explicit XmlElement(std::shared_ptr<void> node) : node_(std::move(node)) {}
+
+  // The qualified name ("prefix:local" or "local"), as written in the document.
+  std::u16string Name() const;
+
+  bool HasChildNodes() const;
+
+  // Child elements whose qualified name equals name exactly, in document order.
+  std::vector<XmlElement> ChildElements(std::u16string_view name) const;
+  std::optional<XmlElement> FirstChildElement(std::u16string_view name) const;
+
+  // The text of an element that holds a single text or character-data node, or the empty text
+  // for an empty element. Any other content (more than one such node, an element, a comment,
+  // an entity reference, ...) raises XmlError.
+  std::u16string SingleText() const;
+
+  // The value of the attribute whose qualified name equals name exactly; nullopt when absent.
+  std::optional<std::u16string> Attribute(std::u16string_view name) const;
+
+  const std::shared_ptr<void>& Handle() const { return node_; }
+
+ private:
+  std::shared_ptr<void> node_;
+};
+
+class XmlDocument {
+ public:
+  // For the platform side: doc is an opaque handle that owns the tree.
+  explicit XmlDocument(std::shared_ptr<void> doc) : doc_(std::move(doc)) {}
+
+  // Bytes as they came: the encoding is taken from the document itself (byte-order mark or
+  // XML declaration; UTF-8 when neither is present).
+  static XmlDocument ParseBytes(std::string_view bytes);
+  // Text already decoded: an encoding named in its XML declaration is ignored.
+  static XmlDocument ParseText(std::u16string_view text);
+
+  // Raises XmlError when the document has no document element.
+  XmlElement DocumentElement() const;
+
+  // The document as XML text, its lines separated and ended by CR LF (a line break follows the
+  // last line too). An XML declaration, if the library writes one, names UTF-8.
+  std::u16string ToText() const;
+  // The same text encoded as UTF-8, without a byte-order mark.
+  std::string ToUtf8() const;
+
+  const std::shared_ptr<void>& Handle() const { return doc_; }
+
+ private:
+  std::shared_ptr<void> doc_;
+};
+
+// Applies the stylesheet document (its document element is xsl:stylesheet) to source and
+// returns the result as a new document. The source's document may lose whitespace-only text
+// nodes that the stylesheet strips (xsl:strip-space); it is otherwise left as it was.
+XmlDocument TransformToDocument(const XmlElement& source, const XmlDocument& stylesheet);
+
+}  // namespace platform
