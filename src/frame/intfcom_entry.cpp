@@ -30,6 +30,16 @@ bool HandOut(tInterfaceCommon& object, const tGUID& iid, IQP6Unknown** intf) {
   return served;
 }
 
+// Initialize's code; a failure raised inside it counts as "not served", so that the object
+// goes again like one whose Initialize refused.
+std::int32_t InitializeObject(tInterfaceCommon& object) {
+  try {
+    return object.Initialize();
+  } catch (...) {
+    return kNotServed;
+  }
+}
+
 std::int32_t GetInterface(const tGUID& iid, std::int32_t minDBVersion, std::int32_t* version,
                           iQP6HostApplication* host, std::int32_t number, IQP6Unknown** intf) {
   TIntfRef<iQP6HostApplication> hold(host);  // for the duration of the call
@@ -55,7 +65,7 @@ std::int32_t GetInterface(const tGUID& iid, std::int32_t minDBVersion, std::int3
     return kNotServed;
   }
   created->Release();
-  const std::int32_t code = created->Initialize();
+  const std::int32_t code = InitializeObject(*created);
   if (code != 0) {
     // Releasing the only reference destroys the object, which leaves the registry.
     std::exchange(*intf, nullptr)->Release();

@@ -1,0 +1,59 @@
+#include "ModuleLoader.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+namespace hostsim {
+
+#if defined(_WIN32)
+
+ModuleLoader::ModuleLoader(const std::string& path) {
+  handle_ = ::LoadLibraryA(path.c_str());
+  if (handle_ == nullptr) {
+    error_ = "cannot load " + path + ": Windows error " + std::to_string(::GetLastError());
+    return;
+  }
+#else
+
+ModuleLoader::ModuleLoader(const std::string& path) {
+  handle_ = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle_ == nullptr) {
+    const char* why = ::dlerror();
+    error_ = "cannot load " + path + ": " + (why != nullptr ? why : "unknown error");
+    return;
+  }
+#endif
+  INITDLL = reinterpret_cast<tINITDLL>(Symbol("INITDLL"));
+  DONEDLL = reinterpret_cast<tDONEDLL>(Symbol("DONEDLL"));
+  GetQP6ServerInterface = reinterpret_cast<tGetQP6Interface>(Symbol("GetQP6ServerInterface"));
+  GetQP6ClientInterface = reinterpret_cast<tGetQP6Interface>(Symbol("GetQP6ClientInterface"));
+  QP6InterfaceServerEvents =
+      reinterpret_cast<tQP6InterfaceEvents>(Symbol("QP6InterfaceServerEvents"));
+  QP6InterfaceClientEvents =
+      reinterpret_cast<tQP6InterfaceEvents>(Symbol("QP6InterfaceClientEvents"));
+  loaded_ = error_.empty();
+}
+
+ModuleLoader::~ModuleLoader() {
+  if (handle_ == nullptr) return;
+#if defined(_WIN32)
+  ::FreeLibrary(static_cast<HMODULE>(handle_));
+#else
+  ::dlclose(handle_);
+#endif
+}
+
+void* ModuleLoader::Symbol(const char* name) {
+#if defined(_WIN32)
+  void* p = reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(handle_), name));
+#else
+  void* p = ::dlsym(handle_, name);
+#endif
+  if (p == nullptr && error_.empty()) error_ = std::string("the module does not export ") + name;
+  return p;
+}
+
+}  // namespace hostsim
