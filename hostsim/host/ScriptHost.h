@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "HostObjects.h"
 #include "RefCounted.h"
 #include "qp6Intf.h"
 
@@ -37,6 +38,9 @@ class ScriptHost : public iQP6HostApplication {
     std::int32_t status;
   };
   std::vector<std::pair<tGUID, Served>> served;
+
+  // Host objects, reference books and the items behind them (ScriptHost_objects.cpp).
+  HostObjects objects;
 
   // --- What happened ---
   std::vector<std::string> Calls() const;
@@ -93,6 +97,8 @@ class ScriptHost : public iQP6HostApplication {
 
  protected:
   void Record(std::string call);
+  // The label of a host object for the call record: "null", or "?" for a foreign handle.
+  std::string LabelOf(void* handle) const;
   // Answers a text slot by the protocol: copies what fits and reports the full length.
   qp6Bool AnswerText(const std::optional<std::string>& value, char* Buffer, std::int32_t* Size);
 

@@ -125,6 +125,54 @@ class tInterfaceCommon : public iQP6CommonFace, public iQP6ServerInterface {
   static void SetHostStringFromAnsiString(void*& str, std::string_view s);
   static std::u16string GetHostString(void* str);
 
+  // ===== Host services: properties, reference items, checks (intfcom_props/refs/checks) =====
+  // Each turns the host's protocol into a plain result with the caller's default. Every
+  // reference a service takes is released before it returns; an interface result is the
+  // caller's. Failures the host raises inside a call pass through unchanged.
+
+  // A name may be a path of names joined by full stops. Walks it from Obj, one ReadObjProp per
+  // part before the last, and returns the object reached (null when a part is missing);
+  // PropName keeps the last part alone.
+  void* FindObjectForProp(void* Obj, std::string& PropName);
+  // The reads below resolve a path first; a null object gives the default with no host call.
+  void* GetObjProperty(void* Obj, const std::string& PropName, void* defvalue);
+  std::int32_t GetIntProperty(void* Obj, const std::string& PropName, std::int32_t defvalue);
+  // The property of a reference item; no path resolution.
+  std::int32_t GetIntProperty(IReferentItem* R, const std::string& PropName,
+                              std::int32_t defvalue);
+  std::int64_t GetInt64Property(void* Obj, const std::string& PropName, std::int64_t defvalue);
+  // A text property of Obj itself (no path); a null Obj gives the default.
+  std::string GetStringAttribute(void* Obj, const std::string& PropName,
+                                 const std::string& defvalue);
+  std::string GetStringProperty(void* Obj, const std::string& PropName,
+                                const std::string& defvalue);
+  // The host's answer; Intf is left as the host set it (a counted reference when true).
+  bool GetObjInterface(void* Obj, const tGUID& IID, void** Intf);
+
+  TIntfRef<IReferentItem> FindReferentItem(std::int32_t RefNum, std::int32_t Id);
+  // The first entry of the book with that code whose "Status" is positive or unreadable.
+  TIntfRef<IReferentItem> FindReferentItemByCode(std::int32_t RefNum, std::int32_t Code);
+  // Classification itself, or the first direct child that contains MenuItem.
+  TIntfRef<IClassifierItem> FindCategoryFor(IClassifierItem* Classification,
+                                            IReferentItem* MenuItem);
+  static std::string RefItemName(IReferentItem* Item);
+  static std::string RefItemAltName(IReferentItem* Item);
+  static std::int32_t RefItemCode(IReferentItem* Item);
+  // The item's "MainParentIdent" looked up in book ParentColID. Throws TInterfaceCastError
+  // ("Interface not supported") when that item is no classifier.
+  TIntfRef<IClassifierItem> RefItemMainParent(IReferentItem* Item, std::int32_t ParentColID);
+  TIntfRef<IReferentItem> ThisServerItem();
+  TIntfRef<IClassifierItem> ThisRestaurantItem();
+
+  // Calls Callback for every line of every entry of Sessions, or only for lines whose
+  // "RefColNum" equals CheckItemRefColNum when that is not 0.
+  void EnumCheckItems(void* Sessions, std::int32_t CheckItemRefColNum,
+                      tEnumCheckItemCallbackEx Callback, void* Param);
+  // Calls Callback for every payment binding of every current line of PrintCheck, in order.
+  void EnumPayBindings(iPrintCheckItem* PrintCheck, tEnumPayBindingCallback Callback,
+                       void* Param);
+  // ===== End of host services ================================================================
+
  protected:
   // The interface pointer for IID among those the class serves, or null. A derived class
   // answers its own interfaces and then asks its base.

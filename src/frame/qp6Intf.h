@@ -586,6 +586,25 @@ struct iPrintCheckItem : iCheckItem {
   virtual void QP6_CALL iPrintCheckItemSlot18() = 0;  // [placeholder]
 };
 
+// Callbacks of the check enumerations of tInterfaceCommon. They never cross the boundary. Each
+// is a method pointer: the code address first, then the object it is bound to, which the code
+// receives back as Self. A callback may throw; the enumeration passes that on to its caller.
+#pragma pack(push, 1)
+// Called for each line of a check: Obj the line, Param the caller's, Session its check entry.
+struct tEnumCheckItemCallbackEx {
+  void (*Code)(void* Self, void* Obj, void* Param, void* Session);
+  void* Data;
+};
+QP6_ASSERT_SIZE(tEnumCheckItemCallbackEx, 8);
+
+// Called for each payment binding of each current line. The references are lent for the call.
+struct tEnumPayBindingCallback {
+  void (*Code)(void* Self, iPayBinding* PayBinding, iCheckCurrLine* CurrLine, void* Param);
+  void* Data;
+};
+QP6_ASSERT_SIZE(tEnumPayBindingCallback, 8);
+#pragma pack(pop)
+
 // The host application object, handed to GetQP6ServerInterface/GetQP6ClientInterface [host owns;
 // the module keeps one counted reference until DONEDLL]. It has no GUID. Names are zero-terminated
 // 8-bit texts of the ANSI code page. Text slots take a buffer and, by reference, its capacity, and
