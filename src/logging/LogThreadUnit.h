@@ -42,7 +42,7 @@ class LogParam {
   Value value_;
 };
 
-// Formats `format` with printf-like placeholders: %d %u %x (integers), %e %f %g %n (numbers),
+// Formats `format` with printf-like placeholders: %d %u %x (integers), %e %f %g (numbers),
 // %s (texts), %p (pointers) and %%, each with optional "-", width and ".precision", and
 // "index:" to pick an argument. A placeholder without a fitting argument throws
 // std::invalid_argument.

@@ -1,0 +1,175 @@
+// Loading errors32.DLL and binding its entry table once per process.
+#include "standart/errors.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <string_view>
+
+#include "frame/qp6Intf.h"
+#include "platform/dynlib.h"
+#include "platform/selfmodule.h"
+#include "platform/text.h"
+
+namespace standart {
+namespace {
+
+constexpr char kLibraryName[] = "errors32.DLL";
+constexpr int kModuleNotFound = 126;
+
+struct EntryPoint {
+  const char* name;  // null: never looked up
+  bool required;
+};
+
+// The table in binding order; entry 34 (SetLogFileInterface) is deliberately not looked up,
+// and entry 35 is the service's call that exempts an exception class from stack dumps.
+constexpr std::array<EntryPoint, kErrorsEntryCount> kEntryPoints{{
+    {"NeedProcessForCode", true},      {"SetPlaceInfo", true},
+    {"PrintExecutionStack", true},     {"PrintExecutionStackEx", true},
+    {"SetTranslateProc", true},        {"SetErrorCallback", true},
+    {"ProcessErrorRec", true},         {"ProcessFormatErrorRec", true},
+    {"TranslateErrorMessage", true},   {"CutErrorFileIfNeed", true},
+    {"OutStringToLog", true},          {"IgnoreError", true},
+    {"WriteToLogError", true},         {"ExceptError", true},
+    {"ClearErrorSpecials", true},      {"WriteToLog", true},
+    {"LastError", true},               {"LastErrorMessage", true},
+    {"EnterProtocolStack", true},      {"LeaveProtocolStack", true},
+    {"NoOSMode", true},                {"EnterNoOSMode", true},
+    {"LeaveNoOSMode", true},           {"GetNoOSMode", true},
+    {"GetNoOSComments", true},         {"SendSysErrorInfo", true},
+    {"SetCheckMemoryInfo", true},      {"ErrorsInStack", true},
+    {"ErrorInStackPos", true},         {"GetErrorInfoPtr", true},
+    {"GetErrorInfoSize", true},        {"InitErrorInfo", true},
+    {"SetLogFileInfo", true},          {nullptr, false},
+    {"AddNoStackDumpException", false}, {"DLLVersion", false},
+    {"DONEDLL", false},                {"LowGetStack", false},
+    {"DecodeStackToStreamIntf", false},
+}};
+
+constexpr std::size_t kCutErrorFileIfNeed = 10;
+constexpr std::size_t kOutStringToLog = 11;
+constexpr std::size_t kSetLogFileInfo = 33;
+
+using CutErrorFileIfNeedProc = std::int32_t(QP6_CALL*)();
+using OutStringToLogProc = std::int32_t(QP6_CALL*)(std::uint8_t area, const char* text);
+using SetLogFileInfoProc = void(QP6_CALL*)(std::uint8_t area, const unsigned char* name,
+                                           std::int32_t limit, std::int32_t size2);
+
+struct Binding {
+  std::mutex loading;
+  // Set once the load has succeeded and the table is final; readers that see it need no lock.
+  std::atomic<bool> loaded{false};
+  void* handle = nullptr;
+  std::array<void*, kErrorsEntryCount> entries{};
+  std::string bindError;  // the message of a missing required entry point
+};
+
+// Never destroyed: log threads may still write while the process ends.
+Binding& TheBinding() {
+  static Binding* binding = new Binding;
+  return *binding;
+}
+
+std::string Substitute(std::string_view pattern, std::string_view first, std::string_view second) {
+  std::string text(pattern);
+  text.replace(text.find("%1"), 2, first);
+  if (!second.empty()) text.replace(text.find("%2"), 2, second);
+  return text;
+}
+
+// Next to this module first, then the system's search order for the plain name. A file beside
+// the module that exists but cannot be loaded is reported as it is, not searched past.
+platform::LoadResult OpenLibrary() {
+  try {
+    std::u16string self = platform::SelfModulePath();
+    if (!self.empty()) {
+      std::filesystem::path beside = std::filesystem::path(self).parent_path() / kLibraryName;
+      std::u8string utf8 = beside.u8string();
+      platform::LoadResult result =
+          platform::LoadLibraryByName(std::string(utf8.begin(), utf8.end()));
+      if (result.handle != nullptr || result.errorCode != kModuleNotFound) return result;
+    }
+  } catch (const std::exception&) {
+    // An unconvertible own path: the plain name still has its chance.
+  }
+  return platform::LoadLibraryByName(kLibraryName);
+}
+
+void LoadAndBind(Binding& binding) {
+  platform::LoadResult library = OpenLibrary();
+  if (library.handle == nullptr) {
+    throw ErrorsLibraryError(Substitute("Library %1 not loaded. Windows error %2.", kLibraryName,
+                                        std::to_string(library.errorCode)));
+  }
+  binding.handle = library.handle;
+  binding.entries.fill(nullptr);
+  for (std::size_t i = 0; i < kEntryPoints.size(); ++i) {
+    const EntryPoint& entry = kEntryPoints[i];
+    if (entry.name == nullptr) continue;
+    binding.entries[i] = platform::LookupSymbol(binding.handle, entry.name);
+    if (binding.entries[i] == nullptr && entry.required) {
+      binding.bindError = Substitute(
+          "The procedure entry point %1 could not be located in the dynamic library %2.",
+          entry.name, kLibraryName);
+      return;
+    }
+  }
+}
+
+Binding& LoadedBinding() {
+  Binding& binding = TheBinding();
+  if (!binding.loaded.load(std::memory_order_acquire)) {
+    std::lock_guard<std::mutex> guard(binding.loading);
+    if (!binding.loaded.load(std::memory_order_relaxed)) {
+      LoadAndBind(binding);  // throws, leaving nothing set, when the library cannot be loaded
+      binding.loaded.store(true, std::memory_order_release);
+    }
+  }
+  if (!binding.bindError.empty()) throw ErrorsLibraryError(binding.bindError);
+  return binding;
+}
+
+// Entry `number` (1-based) as a callable; never an empty one.
+template <typename Proc>
+Proc EntryOf(std::size_t number) {
+  void* address = LoadedBinding().entries[number - 1];
+  if (address == nullptr) {
+    throw ErrorsLibraryError(Substitute(
+        "The procedure entry point %1 could not be located in the dynamic library %2.",
+        kEntryPoints[number - 1].name, kLibraryName));
+  }
+  return reinterpret_cast<Proc>(address);
+}
+
+}  // namespace
+
+void LoadErrorsLibrary() { LoadedBinding(); }
+
+void CutErrorFileIfNeed() { EntryOf<CutErrorFileIfNeedProc>(kCutErrorFileIfNeed)(); }
+
+void OutStringToLog(std::uint8_t area, const std::string& text) {
+  EntryOf<OutStringToLogProc>(kOutStringToLog)(area, text.c_str());
+}
+
+void SetLogFile(std::uint8_t area, const std::u16string& name, std::int32_t limit,
+                std::int32_t size2) {
+  constexpr std::size_t kShortStringCapacity = 255;
+  std::string ansi = platform::Utf16ToAnsi(name);
+  if (ansi.size() > kShortStringCapacity) ansi.resize(kShortStringCapacity);
+  std::array<unsigned char, kShortStringCapacity + 1> shortString{};
+  shortString[0] = static_cast<unsigned char>(ansi.size());
+  std::copy(ansi.begin(), ansi.end(), shortString.begin() + 1);
+  EntryOf<SetLogFileInfoProc>(kSetLogFileInfo)(area, shortString.data(), limit, size2);
+}
+
+bool ErrorsEntryBound(std::size_t number) {
+  Binding& binding = TheBinding();
+  if (number == 0 || number > kErrorsEntryCount) return false;
+  if (!binding.loaded.load(std::memory_order_acquire)) return false;
+  return binding.entries[number - 1] != nullptr;
+}
+
+}  // namespace standart
