@@ -1,0 +1,148 @@
+// One-time setup of libxml2 and libxslt, error capture and handle helpers.
+#include "platform/posix/libxml_support.h"
+
+#include <libxml/parser.h>
+#include <libxslt/security.h>
+#include <libxslt/xslt.h>
+#include <libxslt/xsltutils.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+
+#include "platform/text.h"
+
+namespace platform::libxml {
+namespace {
+
+// The capture that the calling thread's library messages go to, if any.
+thread_local std::string* tSink = nullptr;
+
+void Append(const char* text) {
+  if (tSink != nullptr && text != nullptr) tSink->append(text);
+}
+
+void CaptureStructured(void* /*context*/, xmlErrorPtr error) {
+  if (error == nullptr) return;
+  Append(error->message);
+  Append("\n");
+}
+
+// Every file and network operation of a transformation is refused, including xsl:import and
+// xsl:include while a stylesheet is compiled (these use the default preferences).
+void ForbidFilesAndNetwork() {
+  xsltSecurityPrefsPtr prefs = xsltNewSecurityPrefs();
+  for (xsltSecurityOption option : {XSLT_SECPREF_READ_FILE, XSLT_SECPREF_WRITE_FILE,
+                                    XSLT_SECPREF_CREATE_DIRECTORY, XSLT_SECPREF_READ_NETWORK,
+                                    XSLT_SECPREF_WRITE_NETWORK}) {
+    xsltSetSecurityPrefs(prefs, option, xsltSecurityForbid);
+  }
+  xsltSetDefaultSecurityPrefs(prefs);  // lives as long as the process
+}
+
+void InitialiseLibraries() {
+  xmlInitParser();
+  xsltInit();
+  // libxslt's error handler is process-wide; it forwards to the capture of the calling
+  // thread, so concurrent transformations keep their messages apart and nothing reaches stderr.
+  xsltSetGenericErrorFunc(nullptr, CaptureFormatted);
+  xmlThrDefSetGenericErrorFunc(nullptr, CaptureFormatted);
+  xmlThrDefSetStructuredErrorFunc(nullptr, CaptureStructured);
+  ForbidFilesAndNetwork();
+}
+
+std::string TrimmedClauses(const std::string& text) {
+  std::string joined;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::size_t first = text.find_first_not_of(" \t\r", start);
+    std::size_t last = text.find_last_not_of(" \t\r", end == 0 ? 0 : end - 1);
+    if (first != std::string::npos && first < end && last != std::string::npos &&
+        last >= first) {
+      if (!joined.empty()) joined += "; ";
+      joined.append(text, first, last - first + 1);
+    }
+    start = end + 1;
+  }
+  return joined;
+}
+
+}  // namespace
+
+void CaptureFormatted(void* /*context*/, const char* format, ...) {
+  if (tSink == nullptr || format == nullptr) return;
+  char buffer[1024];
+  va_list args;
+  va_start(args, format);
+  int length = std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  if (length < 0) return;
+  if (static_cast<std::size_t>(length) < sizeof buffer) {
+    tSink->append(buffer, static_cast<std::size_t>(length));
+    return;
+  }
+  std::string large(static_cast<std::size_t>(length) + 1, '\0');
+  va_start(args, format);
+  std::vsnprintf(large.data(), large.size(), format, args);
+  va_end(args);
+  large.pop_back();
+  tSink->append(large);
+}
+
+void EnsureLibrariesReady() {
+  static std::once_flag once;
+  std::call_once(once, InitialiseLibraries);
+}
+
+ErrorCapture::ErrorCapture()
+    : savedGenericContext_(xmlGenericErrorContext),
+      savedGeneric_(xmlGenericError),
+      savedStructuredContext_(xmlStructuredErrorContext),
+      savedStructured_(xmlStructuredError),
+      savedSink_(tSink) {
+  xmlSetGenericErrorFunc(nullptr, CaptureFormatted);
+  xmlSetStructuredErrorFunc(nullptr, CaptureStructured);
+  tSink = &captured_;
+}
+
+ErrorCapture::~ErrorCapture() {
+  tSink = savedSink_;
+  xmlSetStructuredErrorFunc(savedStructuredContext_, savedStructured_);
+  xmlSetGenericErrorFunc(savedGenericContext_, savedGeneric_);
+}
+
+std::string ErrorCapture::Message(const char* fallback) const {
+  std::string message = TrimmedClauses(captured_);
+  return message.empty() ? std::string(fallback) : message;
+}
+
+void ErrorCapture::Raise(const char* fallback) const { throw XmlError(Message(fallback)); }
+
+XmlDocument WrapDocument(DocPtr doc) {
+  return XmlDocument(std::shared_ptr<void>(doc.release(), [](void* tree) {
+    xmlFreeDoc(static_cast<xmlDoc*>(tree));
+  }));
+}
+
+xmlDoc* DocOf(const XmlDocument& document) {
+  auto* doc = static_cast<xmlDoc*>(document.Handle().get());
+  if (doc == nullptr) throw XmlError("empty XML document handle");
+  return doc;
+}
+
+xmlNode* NodeOf(const XmlElement& element) {
+  auto* node = static_cast<xmlNode*>(element.Handle().get());
+  if (node == nullptr) throw XmlError("empty XML element handle");
+  return node;
+}
+
+std::u16string FromXmlChars(const xmlChar* text) {
+  if (text == nullptr) return {};
+  return Utf8ToUtf16(reinterpret_cast<const char*>(text));
+}
+
+std::string ToXmlChars(std::u16string_view text) { return Utf16ToUtf8(text); }
+
+}  // namespace platform::libxml

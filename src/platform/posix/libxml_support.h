@@ -1,0 +1,57 @@
+// Shared pieces of the libxml2/libxslt side of the XML service: one-time library setup, the
+// capture of the libraries' error messages, and owning handles.
+#pragma once
+
+#include <libxml/tree.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/xml.h"
+
+namespace platform::libxml {
+
+// Initialises libxml2 and libxslt once per process (thread-safe) and installs the security
+// preferences that keep transformations away from files and the network.
+void EnsureLibrariesReady();
+
+// While alive, the libraries' error messages on this thread go to this scope instead of
+// stderr. Scopes may nest; the previous handlers are restored on exit.
+class ErrorCapture {
+ public:
+  ErrorCapture();
+  ~ErrorCapture();
+  ErrorCapture(const ErrorCapture&) = delete;
+  ErrorCapture& operator=(const ErrorCapture&) = delete;
+
+  // The captured messages, one clause per message, or fallback when the library said nothing.
+  std::string Message(const char* fallback) const;
+  [[noreturn]] void Raise(const char* fallback) const;
+
+ private:
+  void* savedGenericContext_;
+  xmlGenericErrorFunc savedGeneric_;
+  void* savedStructuredContext_;
+  xmlStructuredErrorFunc savedStructured_;
+  std::string* savedSink_;
+  std::string captured_;
+};
+
+// Appends a printf-style message to the capture of the calling thread (libxslt's handlers).
+void CaptureFormatted(void* context, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+
+struct DocDeleter {
+  void operator()(xmlDoc* doc) const noexcept { xmlFreeDoc(doc); }
+};
+using DocPtr = std::unique_ptr<xmlDoc, DocDeleter>;
+
+// Owning document handle for XmlDocument; releases the tree with its last handle.
+XmlDocument WrapDocument(DocPtr doc);
+xmlDoc* DocOf(const XmlDocument& document);
+xmlNode* NodeOf(const XmlElement& element);
+
+std::u16string FromXmlChars(const xmlChar* text);
+std::string ToXmlChars(std::u16string_view text);
+
+}  // namespace platform::libxml

@@ -1,0 +1,157 @@
+// The XML service's documents and elements on libxml2.
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <climits>
+#include <memory>
+
+#include "platform/posix/libxml_support.h"
+#include "platform/text.h"
+#include "platform/xml.h"
+
+namespace platform {
+namespace {
+
+using libxml::DocOf;
+using libxml::ErrorCapture;
+using libxml::FromXmlChars;
+using libxml::NodeOf;
+
+// No network access; entities stay references (no XML_PARSE_NOENT), no DTD is loaded (no
+// XML_PARSE_DTDLOAD), and the library's reports go to the capture only.
+constexpr int kSafeParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+constexpr const char* kDtdRefused = "a document type declaration (DTD) is not accepted";
+
+struct ParserContextDeleter {
+  void operator()(xmlParserCtxt* context) const noexcept { xmlFreeParserCtxt(context); }
+};
+
+// Called at <!DOCTYPE ...>, before any declaration of the internal subset is read: the parser
+// stops, so no entity of the document is ever declared, expanded or fetched.
+void RefuseDocumentType(void* context, const xmlChar* /*name*/, const xmlChar* /*externalId*/,
+                        const xmlChar* /*systemId*/) {
+  auto* parser = static_cast<xmlParserCtxt*>(context);
+  libxml::CaptureFormatted(nullptr, "%s\n", kDtdRefused);
+  xmlStopParser(parser);
+}
+
+XmlDocument Parse(std::string_view bytes, const char* encoding, int extraOptions) {
+  libxml::EnsureLibrariesReady();
+  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) throw XmlError("XML document too large");
+  ErrorCapture capture;
+  std::unique_ptr<xmlParserCtxt, ParserContextDeleter> parser(xmlNewParserCtxt());
+  if (!parser || parser->sax == nullptr) capture.Raise("out of memory creating an XML parser");
+  parser->sax->internalSubset = RefuseDocumentType;
+  libxml::DocPtr doc(xmlCtxtReadMemory(parser.get(), bytes.data(), static_cast<int>(bytes.size()),
+                                       nullptr, encoding, kSafeParseOptions | extraOptions));
+  if (!doc || !parser->wellFormed) capture.Raise("the document is not well-formed XML");
+  return libxml::WrapDocument(std::move(doc));
+}
+
+std::u16string QualifiedName(const xmlChar* localName, const xmlNs* ns) {
+  std::u16string name;
+  if (ns != nullptr && ns->prefix != nullptr) {
+    name = FromXmlChars(ns->prefix);
+    name += u':';
+  }
+  name += FromXmlChars(localName);
+  return name;
+}
+
+std::u16string QualifiedName(const xmlNode* node) { return QualifiedName(node->name, node->ns); }
+
+bool IsElementNamed(const xmlNode* node, std::u16string_view name) {
+  return node->type == XML_ELEMENT_NODE && QualifiedName(node) == name;
+}
+
+XmlElement ElementHandle(const XmlElement& relative, xmlNode* node) {
+  return XmlElement(std::shared_ptr<void>(relative.Handle(), node));
+}
+
+std::u16string ContentOf(const xmlNode* node) {
+  std::unique_ptr<xmlChar, decltype(xmlFree)> content(xmlNodeGetContent(node), xmlFree);
+  return FromXmlChars(content.get());
+}
+
+std::string Serialise(const XmlDocument& document) {
+  libxml::EnsureLibrariesReady();
+  ErrorCapture capture;
+  xmlChar* buffer = nullptr;
+  int size = 0;
+  xmlDocDumpFormatMemoryEnc(DocOf(document), &buffer, &size, "UTF-8", 0);
+  if (buffer == nullptr) capture.Raise("the document could not be serialised");
+  std::unique_ptr<xmlChar, decltype(xmlFree)> owned(buffer, xmlFree);
+  // The serialiser writes a carriage return only as &#13;, so every raw LF is a line end.
+  std::string text;
+  text.reserve(static_cast<std::size_t>(size) + static_cast<std::size_t>(size) / 16);
+  for (const char c : std::string_view(reinterpret_cast<const char*>(buffer),
+                                       static_cast<std::size_t>(size))) {
+    if (c == '\n') text += '\r';
+    text += c;
+  }
+  if (text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0) text += "\r\n";
+  return text;
+}
+
+}  // namespace
+
+XmlDocument XmlDocument::ParseBytes(std::string_view bytes) { return Parse(bytes, nullptr, 0); }
+
+XmlDocument XmlDocument::ParseText(std::u16string_view text) {
+  // The text is decoded already; an encoding named by its declaration no longer applies.
+  return Parse(libxml::ToXmlChars(text), "UTF-8", XML_PARSE_IGNORE_ENC);
+}
+
+XmlElement XmlDocument::DocumentElement() const {
+  xmlNode* root = xmlDocGetRootElement(DocOf(*this));
+  if (root == nullptr) throw XmlError("the document has no document element");
+  return XmlElement(std::shared_ptr<void>(doc_, root));
+}
+
+std::string XmlDocument::ToUtf8() const { return Serialise(*this); }
+
+std::u16string XmlDocument::ToText() const { return Utf8ToUtf16(Serialise(*this)); }
+
+std::u16string XmlElement::Name() const { return QualifiedName(NodeOf(*this)); }
+
+bool XmlElement::HasChildNodes() const { return NodeOf(*this)->children != nullptr; }
+
+std::vector<XmlElement> XmlElement::ChildElements(std::u16string_view name) const {
+  std::vector<XmlElement> found;
+  for (xmlNode* child = NodeOf(*this)->children; child != nullptr; child = child->next) {
+    if (IsElementNamed(child, name)) found.push_back(ElementHandle(*this, child));
+  }
+  return found;
+}
+
+std::optional<XmlElement> XmlElement::FirstChildElement(std::u16string_view name) const {
+  for (xmlNode* child = NodeOf(*this)->children; child != nullptr; child = child->next) {
+    if (IsElementNamed(child, name)) return ElementHandle(*this, child);
+  }
+  return std::nullopt;
+}
+
+std::u16string XmlElement::SingleText() const {
+  const xmlNode* node = NodeOf(*this);
+  const xmlNode* child = node->children;
+  if (child == nullptr) return {};
+  const bool isText = child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE;
+  if (!isText || child->next != nullptr) {
+    throw XmlError("element \"" + libxml::ToXmlChars(QualifiedName(node)) +
+                   "\" does not hold a single text");
+  }
+  return FromXmlChars(child->content);
+}
+
+std::optional<std::u16string> XmlElement::Attribute(std::u16string_view name) const {
+  for (xmlAttr* attr = NodeOf(*this)->properties; attr != nullptr; attr = attr->next) {
+    if (QualifiedName(attr->name, attr->ns) == name) {
+      // libxml2 reads an attribute's value through the node interface.
+      return ContentOf(reinterpret_cast<const xmlNode*>(attr));
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace platform

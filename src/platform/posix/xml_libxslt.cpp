@@ -1,0 +1,80 @@
+// The XML service's transformations on libxslt.
+#include <libxml/tree.h>
+#include <libxslt/security.h>
+#include <libxslt/transform.h>
+#include <libxslt/xsltInternals.h>
+#include <libxslt/xsltutils.h>
+
+#include <memory>
+
+#include "platform/posix/libxml_support.h"
+#include "platform/xml.h"
+
+namespace platform {
+namespace {
+
+using libxml::DocPtr;
+using libxml::ErrorCapture;
+
+struct StylesheetDeleter {
+  void operator()(xsltStylesheet* style) const noexcept { xsltFreeStylesheet(style); }
+};
+using StylesheetPtr = std::unique_ptr<xsltStylesheet, StylesheetDeleter>;
+
+struct TransformContextDeleter {
+  void operator()(xsltTransformContext* context) const noexcept {
+    xsltFreeTransformContext(context);
+  }
+};
+
+// libxslt compiles a stylesheet out of a tree that it then owns and rewrites, so it gets a copy
+// and the caller's document stays as it was.
+StylesheetPtr Compile(const XmlDocument& stylesheet, const ErrorCapture& capture) {
+  DocPtr copy(xmlCopyDoc(libxml::DocOf(stylesheet), 1));
+  if (!copy) capture.Raise("out of memory copying the stylesheet");
+  StylesheetPtr style(xsltParseStylesheetDoc(copy.get()));
+  if (!style) capture.Raise("the stylesheet is not a valid XSLT stylesheet");
+  copy.release();  // owned by style now
+  return style;
+}
+
+// A document whose only top-level node is the source element is transformed in place; any
+// other source is first copied into a document of its own, so that the transformation starts
+// at the element and sees nothing beside it.
+xmlDoc* SourceDocument(xmlNode* source, DocPtr& ownCopy, const ErrorCapture& capture) {
+  xmlDoc* doc = source->doc;
+  bool alone = xmlDocGetRootElement(doc) == source;
+  for (xmlNode* top = doc->children; alone && top != nullptr; top = top->next) {
+    alone = top == source || top->type == XML_DTD_NODE;
+  }
+  if (alone) return doc;
+  ownCopy.reset(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
+  xmlNode* copy = ownCopy ? xmlDocCopyNode(source, ownCopy.get(), 1) : nullptr;
+  if (copy == nullptr) capture.Raise("out of memory copying the source element");
+  xmlDocSetRootElement(ownCopy.get(), copy);
+  return ownCopy.get();
+}
+
+DocPtr Apply(xsltStylesheet* style, xmlDoc* source, const ErrorCapture& capture) {
+  std::unique_ptr<xsltTransformContext, TransformContextDeleter> context(
+      xsltNewTransformContext(style, source));
+  if (!context) capture.Raise("out of memory creating the transformation");
+  xsltSetCtxtSecurityPrefs(xsltGetDefaultSecurityPrefs(), context.get());
+  xsltSetTransformErrorFunc(context.get(), nullptr, libxml::CaptureFormatted);
+  DocPtr result(xsltApplyStylesheetUser(style, source, nullptr, nullptr, nullptr, context.get()));
+  if (!result || context->state != XSLT_STATE_OK) capture.Raise("the transformation failed");
+  return result;
+}
+
+}  // namespace
+
+XmlDocument TransformToDocument(const XmlElement& source, const XmlDocument& stylesheet) {
+  libxml::EnsureLibrariesReady();
+  ErrorCapture capture;
+  StylesheetPtr style = Compile(stylesheet, capture);
+  DocPtr ownCopy;
+  xmlDoc* sourceDoc = SourceDocument(libxml::NodeOf(source), ownCopy, capture);
+  return libxml::WrapDocument(Apply(style.get(), sourceDoc, capture));
+}
+
+}  // namespace platform
