@@ -81,6 +81,7 @@ class TZOLODeliveryInterface final : public frame::tInterfaceCommon,
   void* FindInterface(const tGUID& IID) noexcept override;
 
  private:
+  void HandleContent(const char16_t* URL, ITransportStream* Response, std::int32_t& Status);
   void HandleContent2(const char* Request, ITransportStream* Response, std::int32_t& Status);
 };
 

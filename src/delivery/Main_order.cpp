@@ -1,0 +1,95 @@
+// GET of an order: the query to the host, the stylesheet, and the answer to the HTTP server.
+#include <charconv>
+#include <stdexcept>
+
+#include "delivery/Commands.h"
+#include "delivery/Failure.h"
+#include "delivery/Main.h"
+#include "frame/intfcom_xml.h"
+#include "frame/stdtypes.h"
+#include "platform/resources.h"
+#include "platform/text.h"
+#include "platform/xml.h"
+#include "platform/xmlthread.h"
+
+namespace delivery {
+namespace {
+
+constexpr std::int32_t kNotFoundErrorCode = 2203;
+
+// The whole text as a number, as the host writes error numbers: an optional sign and decimal
+// digits, nothing else.
+std::int64_t ParseErrorCode(const std::u16string& text) {
+  const std::string ascii = platform::Utf16ToUtf8(text);
+  std::int64_t value = 0;
+  const char* first = ascii.data();
+  const char* last = first + ascii.size();
+  if (first != last && *first == '+') ++first;
+  const auto [end, error] = std::from_chars(first, last, value);
+  if (error != std::errc() || end != last || first == last) {
+    throw std::runtime_error("errorcode \"" + ascii + "\" is not a number");
+  }
+  return value;
+}
+
+// Body and status for the transformation's output document.
+TOrderResult ResultOf(const platform::XmlDocument& output) {
+  const platform::XmlElement root = output.DocumentElement();
+  if (root.Name() != u"Error") return {output.ToText(), 200};
+  TOrderResult result{root.Attribute(u"errortext").value_or(u""), 500};
+  const std::int64_t code = ParseErrorCode(root.Attribute(u"errorcode").value_or(u""));
+  if (code == kNotFoundErrorCode) result.Status = 404;
+  return result;
+}
+
+}  // namespace
+
+std::u16string LoadResourceText(const std::string& name) {
+  const std::optional<std::string_view> bytes = platform::FindResourceBytes(name);
+  if (!bytes) throw std::runtime_error("resource \"" + name + "\" not found");
+  return platform::AnsiToUtf16(*bytes);
+}
+
+TOrderResult TZOLODeliveryInterface::GetResXML(const std::u16string& ExtID) {
+  platform::PrepareThreadForXml();
+  TOrderResult result{u" ", 404};
+  try {
+    const std::u16string command = GetOrderCommand(ExtID);
+    LogStamped(2, u" >> intfcom.ExecuteXML " + command);
+    const std::u16string answer = frame::ExecuteXML(command);
+    LogStamped(2, u" << intfcom.ExecuteXML " + answer);
+    const platform::XmlDocument answerDoc = platform::XmlDocument::ParseText(answer);
+    const platform::XmlDocument stylesheet =
+        platform::XmlDocument::ParseText(LoadResourceText("order"));
+    LogStamped(2, u" >> TransformNode");
+    const platform::XmlDocument output =
+        platform::TransformToDocument(answerDoc.DocumentElement(), stylesheet);
+    result = ResultOf(output);
+    LogStamped(2, u" << TransformNode");
+  } catch (...) {
+    result = {u" ", 404};
+    LogPlain(0, u"Exception in GetResXML: " + CurrentFailureMessage());
+  }
+  return result;
+}
+
+void TZOLODeliveryInterface::ProcessGetOrder(const std::u16string& ExtID, const std::u16string& URL,
+                                             ITransportStream* Response, std::int32_t& Status) {
+  LogStamped(1, u" url " + URL + u", extid=" + ExtID);
+  if (Response == nullptr) throw std::invalid_argument("no response stream");
+  frame::TTransportStream stream(Response);
+  const TOrderResult result = GetResXML(ExtID);
+  Status = result.Status;
+  const std::string body = platform::Utf16ToUtf8(result.Body);
+  if (body.empty()) {
+    stream.SetSize64(0);
+  } else {
+    if (body.size() > static_cast<std::size_t>(INT32_MAX)) {
+      throw std::length_error("the response body exceeds the stream's 32-bit length");
+    }
+    stream.Write(body.data(), static_cast<std::int32_t>(body.size()));
+  }
+  LogStamped(1, u" extid=" + ExtID + u", result=" + result.Body);
+}
+
+}  // namespace delivery
