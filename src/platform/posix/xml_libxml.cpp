@@ -45,6 +45,9 @@ XmlDocument Parse(std::string_view bytes, const char* encoding, int extraOptions
   parser->sax->internalSubset = RefuseDocumentType;
   libxml::DocPtr doc(xmlCtxtReadMemory(parser.get(), bytes.data(), static_cast<int>(bytes.size()),
                                        nullptr, encoding, kSafeParseOptions | extraOptions));
+  // A parser stopped at a document type declaration may still hand back a tree, empty and
+  // marked well-formed; the stop itself is the failure.
+  if (parser->errNo == XML_ERR_USER_STOP) capture.Raise(kDtdRefused);
   if (!doc || !parser->wellFormed) capture.Raise("the document is not well-formed XML");
   return libxml::WrapDocument(std::move(doc));
 }

@@ -1,0 +1,146 @@
+// Transformations: the library's messages in failures, a source element below the document
+// element, and the refusal of every file access a hostile stylesheet tries.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "XmlTestSupport.h"
+
+namespace {
+
+using platform::TransformToDocument;
+using platform::XmlDocument;
+using platform::XmlError;
+
+std::string Stylesheet(const std::string& templates, const std::string& extraNamespaces = "") {
+  return "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\"" +
+         extraNamespaces + ">" + templates + "</xsl:stylesheet>";
+}
+
+std::string ApplyText(const std::string& stylesheet, const std::string& source = "<a/>") {
+  XmlDocument doc = XmlDocument::ParseBytes(source);
+  return xmltest::BodyWithoutDeclaration(
+      TransformToDocument(doc.DocumentElement(), XmlDocument::ParseBytes(stylesheet)));
+}
+
+std::string TransformError(const std::string& stylesheet) {
+  try {
+    ApplyText(stylesheet);
+  } catch (const XmlError& error) {
+    return error.what();
+  }
+  return {};
+}
+
+TEST(XmlTransform, StartsAtTheGivenElement) {
+  XmlDocument doc = XmlDocument::ParseBytes("<!--c--><r><x n=\"1\"/><y n=\"2\"/></r>");
+  XmlDocument style = XmlDocument::ParseBytes(Stylesheet(
+      "<xsl:template match=\"/\"><out count=\"{count(//*)}\"><xsl:copy-of select=\"*\"/></out>"
+      "</xsl:template>"));
+  XmlDocument out = TransformToDocument(doc.DocumentElement().FirstChildElement(u"y").value(),
+                                        style);
+  EXPECT_EQ(xmltest::BodyWithoutDeclaration(out), "<out count=\"1\"><y n=\"2\"/></out>");
+  EXPECT_EQ(xmltest::BodyWithoutDeclaration(doc), "<!--c-->\r\n<r><x n=\"1\"/><y n=\"2\"/></r>");
+}
+
+TEST(XmlTransform, FailuresCarryTheLibrarysMessage) {
+  struct Case {
+    std::string stylesheet;
+    const char* expectedPart;
+  };
+  const Case cases[] = {
+      {"<a/>", "not a stylesheet"},
+      {Stylesheet("<xsl:template match=\"/\"><xsl:value-of select=\"(\"/></xsl:template>"),
+       "Invalid expression"},
+      {Stylesheet("<xsl:template match=\"/\"><xsl:message terminate=\"yes\">stopped by the "
+                  "sheet</xsl:message></xsl:template>"),
+       "stopped by the sheet"},
+  };
+  for (const Case& c : cases) {
+    std::string message = TransformError(c.stylesheet);
+    EXPECT_NE(message.find(c.expectedPart), std::string::npos) << message;
+  }
+}
+
+// A file that a stylesheet tries to read or write.
+class HostileStylesheet : public testing::Test {
+ protected:
+  void SetUp() override {
+    secret_ = testing::TempDir() + "zolodlv_xslt_secret.xml";
+    include_ = testing::TempDir() + "zolodlv_xslt_include.xsl";
+    written_ = testing::TempDir() + "zolodlv_xslt_written.xml";
+    Write(secret_, "<secret>SECRET-MARKER</secret>");
+    Write(include_, Stylesheet("<xsl:template match=\"/\"><included/></xsl:template>"));
+    std::remove(written_.c_str());
+  }
+  void TearDown() override {
+    std::remove(secret_.c_str());
+    std::remove(include_.c_str());
+    std::remove(written_.c_str());
+  }
+  static void Write(const std::string& path, const std::string& text) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs(text.c_str(), file);
+    std::fclose(file);
+  }
+  static bool Exists(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file != nullptr) std::fclose(file);
+    return file != nullptr;
+  }
+  // The output of the stylesheet, or the failure's message: either way no secret in it.
+  static std::string Outcome(const std::string& stylesheet) {
+    try {
+      return ApplyText(stylesheet);
+    } catch (const XmlError& error) {
+      return std::string("failed: ") + error.what();
+    }
+  }
+  std::string secret_, include_, written_;
+};
+
+TEST_F(HostileStylesheet, CannotReadAFileThroughDocument) {
+  for (const std::string& uri : {secret_, "file://" + secret_, std::string("/etc/passwd")}) {
+    SCOPED_TRACE(uri);
+    std::string outcome = Outcome(Stylesheet(
+        "<xsl:template match=\"/\"><out><xsl:copy-of select=\"document('" + uri +
+        "')\"/></out></xsl:template>"));
+    EXPECT_EQ(outcome.find("SECRET-MARKER"), std::string::npos) << outcome;
+    EXPECT_EQ(outcome.find("root:"), std::string::npos) << outcome;
+    EXPECT_EQ(outcome.rfind("failed: ", 0), 0u) << outcome;
+    EXPECT_NE(outcome.find("read rights"), std::string::npos) << outcome;
+  }
+}
+
+TEST_F(HostileStylesheet, CannotIncludeOrImportAFile) {
+  for (const char* element : {"xsl:include", "xsl:import"}) {
+    SCOPED_TRACE(element);
+    std::string outcome =
+        Outcome(Stylesheet(std::string("<") + element + " href=\"file://" + include_ + "\"/>"));
+    EXPECT_EQ(outcome.rfind("failed: ", 0), 0u) << outcome;
+    EXPECT_EQ(outcome.find("included"), std::string::npos) << outcome;
+    EXPECT_NE(outcome.find("read rights"), std::string::npos) << outcome;
+  }
+}
+
+TEST_F(HostileStylesheet, CannotWriteAFile) {
+  // The output elements that libxslt knows: its own, and those of other processors it mimics.
+  const std::string writers[] = {
+      "<xsl:document href=\"" + written_ + "\"><leak/></xsl:document>",
+      "<saxon:output xmlns:saxon=\"http://icl.com/saxon\" href=\"" + written_ +
+          "\"><leak/></saxon:output>",
+  };
+  for (const std::string& writer : writers) {
+    SCOPED_TRACE(writer);
+    std::string outcome = Outcome(
+        "<xsl:stylesheet version=\"1.1\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" "
+        "xmlns:saxon=\"http://icl.com/saxon\" extension-element-prefixes=\"saxon\">"
+        "<xsl:template match=\"/\">" + writer + "<out/></xsl:template></xsl:stylesheet>");
+    EXPECT_FALSE(Exists(written_)) << outcome;
+    EXPECT_NE(outcome.find("write rights"), std::string::npos) << outcome;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+// Parsing bytes and text, the refusal of DTDs, the library's messages in failures, and reading
+// names, children, texts and attributes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "XmlTestSupport.h"
+
+namespace {
+
+using platform::XmlDocument;
+using platform::XmlError;
+using xmltest::Utf16;
+using xmltest::Utf8;
+
+// The message of the XmlError that fn raises; fails the test when fn raises nothing.
+template <typename Fn>
+std::string ErrorOf(Fn&& fn) {
+  try {
+    fn();
+  } catch (const XmlError& error) {
+    return error.what();
+  }
+  ADD_FAILURE() << "no XmlError raised";
+  return {};
+}
+
+std::string Utf16LeBytes(std::u16string_view text) {
+  std::string bytes;
+  for (char16_t unit : text) {
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
+  }
+  return bytes;
+}
+
+struct EncodingCase {
+  const char* label;
+  std::string bytes;
+};
+
+// Every case spells <a t="Жx">Жx</a>; only the encoding of the bytes differs.
+class ParseBytesEncoding : public testing::TestWithParam<EncodingCase> {};
+
+TEST_P(ParseBytesEncoding, TakesTheEncodingFromTheDocument) {
+  XmlDocument doc = XmlDocument::ParseBytes(GetParam().bytes);
+  platform::XmlElement root = doc.DocumentElement();
+  EXPECT_EQ(root.SingleText(), u"\u0416x");
+  EXPECT_EQ(root.Attribute(u"t"), u"\u0416x");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Xml, ParseBytesEncoding,
+    testing::Values(
+        EncodingCase{"Utf8WithoutDeclaration", "<a t=\"\xD0\x96x\">\xD0\x96x</a>"},
+        EncodingCase{"Utf8ByteOrderMark", "\xEF\xBB\xBF<a t=\"\xD0\x96x\">\xD0\x96x</a>"},
+        EncodingCase{"Windows1251Declaration",
+                     "<?xml version=\"1.0\" encoding=\"windows-1251\"?><a t=\"\xC6x\">\xC6x</a>"},
+        EncodingCase{"Utf16LittleEndianWithMark",
+                     "\xFF\xFE" + Utf16LeBytes(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>"
+                                               u"<a t=\"\u0416x\">\u0416x</a>")}),
+    [](const testing::TestParamInfo<EncodingCase>& p) { return p.param.label; });
+
+TEST(XmlParse, BytesThatBreakTheirDeclaredEncodingFailWithTheLibrarysMessage) {
+  std::string message = ErrorOf([] { XmlDocument::ParseBytes("<a>\xC6</a>"); });
+  EXPECT_NE(message.find("UTF-8"), std::string::npos) << message;
+}
+
+TEST(XmlParse, TextIgnoresTheEncodingItsDeclarationNames) {
+  XmlDocument doc = XmlDocument::ParseText(
+      u"<?xml version=\"1.0\" encoding=\"windows-1251\"?><a>\u0416 \u20AC</a>");
+  EXPECT_EQ(doc.DocumentElement().SingleText(), u"\u0416 \u20AC");
+}
+
+TEST(XmlParse, MalformedInputFailsWithTheLibrarysOwnMessage) {
+  // Each message names what the parser found, not a generic fallback of ours.
+  EXPECT_NE(ErrorOf([] { XmlDocument::ParseText(u"<a><b></a>"); }).find("mismatch"),
+            std::string::npos);
+  EXPECT_NE(ErrorOf([] { XmlDocument::ParseBytes("<a>"); }).find("end of data"),
+            std::string::npos);
+  EXPECT_NE(ErrorOf([] { XmlDocument::ParseBytes("not xml"); }).find("Start tag expected"),
+            std::string::npos);
+  EXPECT_FALSE(ErrorOf([] { XmlDocument::ParseBytes(""); }).empty());
+}
+
+TEST(XmlParse, ADocumentWithoutElementHasNoDocumentElement) {
+  EXPECT_THROW(XmlDocument::ParseBytes("<?xml version=\"1.0\"?>").DocumentElement(), XmlError);
+}
+
+// A file whose text must never reach a parsed document.
+class SecretFile : public testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = testing::TempDir() + "zolodlv_xml_secret.txt";
+    std::FILE* file = std::fopen(path_.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("SECRET-MARKER", file);
+    std::fclose(file);
+  }
+  void TearDown() override { std::remove(path_.c_str()); }
+  std::string path_;
+};
+
+TEST_F(SecretFile, ExternalEntitiesAndDtdsAreRefused) {
+  const std::string external = "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY x SYSTEM \"file://" +
+                               path_ + "\">]><a>&x;</a>";
+  const std::string externalDtd = "<!DOCTYPE a SYSTEM \"file://" + path_ + "\"><a/>";
+  const std::string bomb =
+      "<!DOCTYPE a [<!ENTITY a0 \"xxxxxxxxxxxxxxxx\">"
+      "<!ENTITY a1 \"&a0;&a0;&a0;&a0;&a0;&a0;&a0;&a0;&a0;&a0;&a0;&a0;&a0;&a0;&a0;&a0;\">"
+      "<!ENTITY a2 \"&a1;&a1;&a1;&a1;&a1;&a1;&a1;&a1;&a1;&a1;&a1;&a1;&a1;&a1;&a1;&a1;\">"
+      "<!ENTITY a3 \"&a2;&a2;&a2;&a2;&a2;&a2;&a2;&a2;&a2;&a2;&a2;&a2;&a2;&a2;&a2;&a2;\">"
+      "<!ENTITY a4 \"&a3;&a3;&a3;&a3;&a3;&a3;&a3;&a3;&a3;&a3;&a3;&a3;&a3;&a3;&a3;&a3;\">"
+      "<!ENTITY a5 \"&a4;&a4;&a4;&a4;&a4;&a4;&a4;&a4;&a4;&a4;&a4;&a4;&a4;&a4;&a4;&a4;\">"
+      "<!ENTITY a6 \"&a5;&a5;&a5;&a5;&a5;&a5;&a5;&a5;&a5;&a5;&a5;&a5;&a5;&a5;&a5;&a5;\">]>"
+      "<a>&a6;&a6;&a6;&a6;</a>";
+  const std::string internalOnly = "<!DOCTYPE a [<!ELEMENT a ANY>]><a/>";
+  for (const std::string& doc : {external, externalDtd, bomb, internalOnly}) {
+    SCOPED_TRACE(doc.substr(0, 60));
+    std::string fromBytes = ErrorOf([&] { XmlDocument::ParseBytes(doc); });
+    std::string fromText = ErrorOf([&] { XmlDocument::ParseText(Utf16(doc)); });
+    for (const std::string& message : {fromBytes, fromText}) {
+      EXPECT_NE(message.find("DTD"), std::string::npos) << message;
+      EXPECT_EQ(message.find("SECRET-MARKER"), std::string::npos);
+    }
+  }
+}
+
+struct SingleTextCase {
+  const char* label;
+  const char* element;
+  const char16_t* text;  // nullptr: the element does not hold a single text
+};
+
+class SingleText : public testing::TestWithParam<SingleTextCase> {};
+
+TEST_P(SingleText, AcceptsOneTextOrNothing) {
+  platform::XmlElement url = XmlDocument::ParseText(Utf16(std::string("<r>") +
+                                                          GetParam().element + "</r>"))
+                                 .DocumentElement()
+                                 .FirstChildElement(u"URL")
+                                 .value();
+  if (GetParam().text == nullptr) {
+    std::string message = ErrorOf([&] { url.SingleText(); });
+    EXPECT_NE(message.find("URL"), std::string::npos) << message;
+  } else {
+    EXPECT_EQ(url.SingleText(), GetParam().text);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Xml, SingleText,
+    testing::Values(
+        SingleTextCase{"Text", "<URL>/zolo_getorder/1.xml</URL>", u"/zolo_getorder/1.xml"},
+        SingleTextCase{"CharacterData", "<URL><![CDATA[/a?b=1&c=<2>]]></URL>", u"/a?b=1&c=<2>"},
+        SingleTextCase{"ReferencesJoinTheirText", "<URL>a&amp;b&#x41;&lt;</URL>", u"a&bA<"},
+        SingleTextCase{"Blank", "<URL> </URL>", u" "},
+        SingleTextCase{"EmptyTag", "<URL/>", u""},
+        SingleTextCase{"EmptyPair", "<URL></URL>", u""},
+        SingleTextCase{"TextAndCharacterData", "<URL>a<![CDATA[b]]></URL>", nullptr},
+        SingleTextCase{"ChildElement", "<URL><b>x</b></URL>", nullptr},
+        SingleTextCase{"Comment", "<URL><!--x--></URL>", nullptr},
+        SingleTextCase{"TextAroundComment", "<URL>a<!--x-->b</URL>", nullptr},
+        SingleTextCase{"ProcessingInstruction", "<URL><?p x?></URL>", nullptr}),
+    [](const testing::TestParamInfo<SingleTextCase>& p) { return p.param.label; });
+
+TEST(XmlElementRead, NamesChildrenAndAttributesCompareExactly) {
+  XmlDocument doc = XmlDocument::ParseText(
+      u"<q:req xmlns:q=\"urn:x\" Kind=\"k\" q:Kind=\"qk\">"
+      u"<URL>1</URL><url>2</url>text<URL>3</URL><q:URL>4</q:URL></q:req>");
+  platform::XmlElement root = doc.DocumentElement();
+  EXPECT_EQ(root.Name(), u"q:req");
+  EXPECT_TRUE(root.HasChildNodes());
+  std::vector<platform::XmlElement> urls = root.ChildElements(u"URL");
+  ASSERT_EQ(urls.size(), 2u);
+  EXPECT_EQ(urls[0].SingleText(), u"1");
+  EXPECT_EQ(urls[1].SingleText(), u"3");
+  EXPECT_EQ(root.FirstChildElement(u"q:URL")->SingleText(), u"4");
+  EXPECT_FALSE(root.FirstChildElement(u"Method").has_value());
+  EXPECT_EQ(root.Attribute(u"Kind"), u"k");
+  EXPECT_EQ(root.Attribute(u"q:Kind"), u"qk");
+  EXPECT_EQ(root.Attribute(u"kind"), std::nullopt);
+  EXPECT_FALSE(XmlDocument::ParseText(u"<a/>").DocumentElement().HasChildNodes());
+}
+
+TEST(XmlElementRead, AnElementKeepsItsDocumentAlive) {
+  platform::XmlElement url = XmlDocument::ParseText(u"<r><URL>kept</URL></r>")
+                                 .DocumentElement()
+                                 .FirstChildElement(u"URL")
+                                 .value();
+  EXPECT_EQ(url.SingleText(), u"kept");  // the document handle is gone; ASan guards the rest
+}
+
+TEST(XmlSerialise, LinesAreSeparatedAndEndedByCrLf) {
+  XmlDocument doc = XmlDocument::ParseText(u"<a t=\"x&#10;y\">one\ntwo&#13;<b/></a>");
+  EXPECT_EQ(doc.ToUtf8(),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+            "<a t=\"x&#10;y\">one\r\ntwo&#13;<b/></a>\r\n");
+  EXPECT_EQ(doc.ToText(), Utf16(doc.ToUtf8()));
+}
+
+TEST(XmlSerialise, WritesUtf8WhateverTheSourceEncodingWas) {
+  XmlDocument doc = XmlDocument::ParseBytes(
+      "<?xml version=\"1.0\" encoding=\"windows-1251\"?><a t=\"\xC6\">\xC6</a>");
+  EXPECT_EQ(doc.ToUtf8(),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+            "<a t=\"\xD0\x96\">\xD0\x96</a>\r\n");
+}
+
+}  // namespace
