@@ -39,9 +39,10 @@ TLogThread::TLogThread(int aLogLevel, std::u16string aLogName, bool aTestMode, C
       FLogName(std::move(aLogName)),
       FTestMode(aTestMode),
       FClock(aClock ? std::move(aClock) : Clock(&std::chrono::steady_clock::now)),
-      FRegisteredName(RegisteredNameOf(FLogName)),
       FThread(&TLogThread::Execute, this) {}
 
+// The worker leaves its loop only when the queue is empty, so every line queued before this
+// point is written first.
 TLogThread::~TLogThread() {
   {
     std::lock_guard<std::mutex> guard(cs);
@@ -97,10 +98,15 @@ bool TLogThread::WaitAndTake(Entry& entry) {
 void TLogThread::WriteMessage(int aLogLevel, const std::u16string& Msg) {
   std::lock_guard<std::mutex> guard(WriteLock());
   if (FLogLevel >= aLogLevel) {
-    standart::SetLogFile(kLogArea, FRegisteredName, kLogSizeLimit, kLogSecondSize);
+    standart::SetLogFile(kLogArea, RegisteredName(), kLogSizeLimit, kLogSecondSize);
     standart::OutStringToLog(kLogArea, platform::Utf16ToUtf8(Msg));
   }
   CutIfDue();
+}
+
+const std::u16string& TLogThread::RegisteredName() {
+  if (!FRegisteredName) FRegisteredName = RegisteredNameOf(FLogName);
+  return *FRegisteredName;
 }
 
 // Whatever the line's level: the first line handled, and the first one more than 30 minutes

@@ -64,7 +64,9 @@ class TLogThread {
   TLogThread(const TLogThread&) = delete;
   TLogThread& operator=(const TLogThread&) = delete;
 
-  // [any thread] Queues the line unchanged (nothing is added to it).
+  // [any thread] Queues the line unchanged (nothing is added to it). In test mode the line is
+  // written before Log returns, and a failure of the error service (ErrorsLibraryError)
+  // reaches the caller; otherwise only a failed allocation can.
   void Log(int aLogLevel, const std::u16string& Msg);
   // [any thread] Formats Msg with Params (see FormatLogText) and logs the result.
   void Log(int aLogLevel, const std::u16string& Msg, std::initializer_list<LogParam> Params);
@@ -82,22 +84,24 @@ class TLogThread {
   void Execute() noexcept;
   bool WaitAndTake(Entry& entry);
   void WriteMessage(int aLogLevel, const std::u16string& Msg);
+  const std::u16string& RegisteredName();
   void CutIfDue();
 
   const int FLogLevel;
   const std::u16string FLogName;
   const bool FTestMode;
   const Clock FClock;
-  // The name as it is registered: cut to 255 bytes of the ANSI code page.
-  const std::u16string FRegisteredName;
 
   std::deque<Entry> FLog;  // guarded by cs
   bool FTerminated = false;  // guarded by cs
   std::mutex cs;
   std::condition_variable Event;
 
-  // When the service was last asked to cut; empty until the first request. Guarded by the
-  // process-wide write lock, since in test mode several callers write at once.
+  // Both guarded by the process-wide write lock, since in test mode several callers write at
+  // once. The name as it is registered: cut to 255 bytes of the ANSI code page; made on the
+  // first write, so that a failed conversion loses a line, not the object.
+  std::optional<std::u16string> FRegisteredName;
+  // When the service was last asked to cut; empty until the first request.
   std::optional<std::chrono::steady_clock::time_point> FLastCutTime;
 
   std::thread FThread;  // last: it starts once every other member is ready

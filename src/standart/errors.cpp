@@ -6,7 +6,6 @@
 #include <atomic>
 #include <filesystem>
 #include <mutex>
-#include <string_view>
 
 #include "frame/qp6Intf.h"
 #include "platform/dynlib.h"
@@ -73,11 +72,14 @@ Binding& TheBinding() {
   return *binding;
 }
 
-std::string Substitute(std::string_view pattern, std::string_view first, std::string_view second) {
-  std::string text(pattern);
-  text.replace(text.find("%1"), 2, first);
-  if (!second.empty()) text.replace(text.find("%2"), 2, second);
-  return text;
+std::string NotLoadedMessage(int errorCode) {
+  return std::string("Library ") + kLibraryName + " not loaded. Windows error " +
+         std::to_string(errorCode) + ".";
+}
+
+std::string MissingEntryMessage(const char* entryPoint) {
+  return std::string("The procedure entry point ") + entryPoint +
+         " could not be located in the dynamic library " + kLibraryName + ".";
 }
 
 // Next to this module first, then the system's search order for the plain name. A file beside
@@ -101,8 +103,7 @@ platform::LoadResult OpenLibrary() {
 void LoadAndBind(Binding& binding) {
   platform::LoadResult library = OpenLibrary();
   if (library.handle == nullptr) {
-    throw ErrorsLibraryError(Substitute("Library %1 not loaded. Windows error %2.", kLibraryName,
-                                        std::to_string(library.errorCode)));
+    throw ErrorsLibraryError(NotLoadedMessage(library.errorCode));
   }
   binding.handle = library.handle;
   binding.entries.fill(nullptr);
@@ -111,9 +112,7 @@ void LoadAndBind(Binding& binding) {
     if (entry.name == nullptr) continue;
     binding.entries[i] = platform::LookupSymbol(binding.handle, entry.name);
     if (binding.entries[i] == nullptr && entry.required) {
-      binding.bindError = Substitute(
-          "The procedure entry point %1 could not be located in the dynamic library %2.",
-          entry.name, kLibraryName);
+      binding.bindError = MissingEntryMessage(entry.name);
       return;
     }
   }
@@ -137,9 +136,7 @@ template <typename Proc>
 Proc EntryOf(std::size_t number) {
   void* address = LoadedBinding().entries[number - 1];
   if (address == nullptr) {
-    throw ErrorsLibraryError(Substitute(
-        "The procedure entry point %1 could not be located in the dynamic library %2.",
-        kEntryPoints[number - 1].name, kLibraryName));
+    throw ErrorsLibraryError(MissingEntryMessage(kEntryPoints[number - 1].name));
   }
   return reinterpret_cast<Proc>(address);
 }

@@ -1,0 +1,59 @@
+// The entry points that do work: the log-file functions, and the journal hook for tests.
+#include <cstdint>
+#include <string>
+
+#include "Exports.h"
+#include "Service.h"
+
+namespace {
+
+using errors32::TheService;
+
+std::string ShortStringText(const unsigned char* shortString) {
+  if (shortString == nullptr) return {};
+  return std::string(reinterpret_cast<const char*>(shortString + 1), shortString[0]);
+}
+
+}  // namespace
+
+// area; a short string (length byte, then the name's 8-bit characters); size limit; what a
+// cut keeps.
+ERRORS32_EXPORT void QP6_CALL SetLogFileInfo(std::uint8_t area, const unsigned char* name,
+                                             std::int32_t limit, std::int32_t size2) {
+  try {
+    std::string path = ShortStringText(name);
+    TheService().journal.Record("SetLogFileInfo " + std::to_string(area) + " " +
+                                std::to_string(limit) + " " + std::to_string(size2) + " " + path);
+    TheService().files.Register(area, errors32::AreaFile{path, limit, size2});
+  } catch (...) {
+  }
+}
+
+// area; a zero-terminated 8-bit string, written as one line.
+ERRORS32_EXPORT std::int32_t QP6_CALL OutStringToLog(std::uint8_t area, const char* text) {
+  try {
+    std::string line = text != nullptr ? text : "";
+    TheService().journal.Record("OutStringToLog " + std::to_string(area) + " " + line);
+    TheService().files.Append(area, line);
+  } catch (...) {
+  }
+  return 0;
+}
+
+ERRORS32_EXPORT std::int32_t QP6_CALL CutErrorFileIfNeed() {
+  try {
+    TheService().journal.Record("CutErrorFileIfNeed");
+    TheService().files.CutOversized();
+  } catch (...) {
+  }
+  return 0;
+}
+
+// Not part of the host's service: lets a test record every call above into a file (see
+// CallJournal.h); null or empty stops recording.
+ERRORS32_EXPORT void Errors32RecordCallsTo(const char* journalPath) {
+  try {
+    TheService().journal.RecordTo(journalPath != nullptr ? journalPath : "");
+  } catch (...) {
+  }
+}

@@ -1,0 +1,95 @@
+// Appending and cutting the registered log files.
+#include "LogFiles.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <system_error>
+#include <utility>
+
+namespace errors32 {
+namespace {
+
+std::string ReadTail(const std::string& path, std::uintmax_t size, std::uintmax_t keepBytes) {
+  std::ifstream in(path, std::ios::binary);
+  // One byte more than is kept, so that LastWholeLines sees whether the tail starts a line.
+  std::uintmax_t tail = keepBytes + 1 < size ? keepBytes + 1 : size;
+  in.seekg(static_cast<std::streamoff>(size - tail));
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Replaces the file in one step, so that a reader never sees it half written.
+void Rewrite(const std::string& path, std::string_view content) {
+  std::string temporary = path + ".cut~";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    if (!out) return;
+  }
+  std::error_code ignored;
+  std::filesystem::rename(temporary, path, ignored);
+}
+
+}  // namespace
+
+std::string LastWholeLines(std::string_view content, std::size_t keepBytes) {
+  if (content.size() <= keepBytes) return std::string(content);
+  std::size_t start = content.size() - keepBytes;
+  if (content[start - 1] != '\n') {
+    std::size_t lineEnd = content.find('\n', start);
+    start = lineEnd == std::string_view::npos ? content.size() : lineEnd + 1;
+  }
+  return std::string(content.substr(start));
+}
+
+LogFiles::~LogFiles() {
+  for (auto& [path, file] : open_) std::fclose(file);
+}
+
+void LogFiles::Register(std::uint8_t area, AreaFile file) {
+  std::lock_guard<std::mutex> guard(lock_);
+  areas_[area] = std::move(file);
+}
+
+void LogFiles::Append(std::uint8_t area, std::string_view line) {
+  std::lock_guard<std::mutex> guard(lock_);
+  auto found = areas_.find(area);
+  if (found == areas_.end() || found->second.path.empty()) return;
+  std::FILE* file = OpenForAppend(found->second.path);
+  if (file == nullptr) return;
+  std::fwrite(line.data(), 1, line.size(), file);
+  std::fwrite("\r\n", 1, 2, file);
+  std::fflush(file);  // readers (and a crash) see every line that was handed over
+}
+
+void LogFiles::CutOversized() {
+  std::lock_guard<std::mutex> guard(lock_);
+  std::set<std::string> done;  // two areas may share one file
+  for (const auto& [area, file] : areas_) {
+    if (file.path.empty() || file.limit <= 0 || !done.insert(file.path).second) continue;
+    std::error_code error;
+    std::uintmax_t size = std::filesystem::file_size(file.path, error);
+    if (error || size <= static_cast<std::uintmax_t>(file.limit)) continue;
+    Close(file.path);
+    std::size_t keep = file.keepBytes > 0 ? static_cast<std::size_t>(file.keepBytes) : 0;
+    Rewrite(file.path, LastWholeLines(ReadTail(file.path, size, keep), keep));
+  }
+}
+
+std::FILE* LogFiles::OpenForAppend(const std::string& path) {
+  auto found = open_.find(path);
+  if (found != open_.end()) return found->second;
+  std::FILE* file = std::fopen(path.c_str(), "ab");
+  if (file != nullptr) open_.emplace(path, file);
+  return file;
+}
+
+void LogFiles::Close(const std::string& path) {
+  auto found = open_.find(path);
+  if (found == open_.end()) return;
+  std::fclose(found->second);
+  open_.erase(found);
+}
+
+}  // namespace errors32
