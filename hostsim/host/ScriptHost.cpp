@@ -20,6 +20,7 @@ void ScriptHost::ClearCalls() {
   calls_.clear();
   capacities_.clear();
   paramCallers_.clear();
+  objectCallers_.clear();
 }
 std::vector<std::int32_t> ScriptHost::TextCapacities() const {
   std::lock_guard g(mutex_);
@@ -28,6 +29,10 @@ std::vector<std::int32_t> ScriptHost::TextCapacities() const {
 std::vector<iQP6CommonInterface*> ScriptHost::ParamCallers() const {
   std::lock_guard g(mutex_);
   return paramCallers_;
+}
+std::vector<iQP6CommonInterface*> ScriptHost::ObjectCallers() const {
+  std::lock_guard g(mutex_);
+  return objectCallers_;
 }
 std::int64_t ScriptHost::BuffersAllocated() const {
   std::lock_guard g(mutex_);
@@ -45,6 +50,12 @@ std::size_t ScriptHost::LiveBuffers() const {
 void ScriptHost::Record(std::string call) {
   std::lock_guard g(mutex_);
   calls_.push_back(std::move(call));
+}
+
+void ScriptHost::RecordObjectCall(iQP6CommonInterface* Intf, std::string call) {
+  std::lock_guard g(mutex_);
+  calls_.push_back(std::move(call));
+  objectCallers_.push_back(Intf);
 }
 
 void ScriptHost::SetBuffer(void** handle, const std::string& bytes) {

@@ -48,6 +48,8 @@ class ScriptHost : public iQP6HostApplication {
   // Capacities passed to the text slots, in order.
   std::vector<std::int32_t> TextCapacities() const;
   std::vector<iQP6CommonInterface*> ParamCallers() const;
+  // The interface pointer passed to each call of the object, book and list slots, in order.
+  std::vector<iQP6CommonInterface*> ObjectCallers() const;
   std::int64_t BuffersAllocated() const;
   std::int64_t BuffersReleased() const;
   std::size_t LiveBuffers() const;
@@ -97,6 +99,8 @@ class ScriptHost : public iQP6HostApplication {
 
  protected:
   void Record(std::string call);
+  // Records a call of an object, book or list slot together with the caller's interface.
+  void RecordObjectCall(iQP6CommonInterface* Intf, std::string call);
   // The label of a host object for the call record: "null", or "?" for a foreign handle.
   std::string LabelOf(void* handle) const;
   // Answers a text slot by the protocol: copies what fits and reports the full length.
@@ -108,6 +112,7 @@ class ScriptHost : public iQP6HostApplication {
   std::vector<std::string> calls_;
   std::vector<std::int32_t> capacities_;
   std::vector<iQP6CommonInterface*> paramCallers_;
+  std::vector<iQP6CommonInterface*> objectCallers_;
   std::map<void*, std::int32_t> buffers_;
   std::int64_t allocated_ = 0;
   std::int64_t released_ = 0;

@@ -22,8 +22,9 @@ std::string ScriptHost::LabelOf(void* handle) const {
   return object != nullptr ? object->label : "?";
 }
 
-qp6Bool ScriptHost::ReadObjProp(iQP6CommonInterface*, void* Obj, const char* Name, void** Value) {
-  Record("ReadObjProp " + LabelOf(Obj) + " " + NameOf(Name));
+qp6Bool ScriptHost::ReadObjProp(iQP6CommonInterface* Intf, void* Obj, const char* Name,
+                                void** Value) {
+  RecordObjectCall(Intf, "ReadObjProp " + LabelOf(Obj) + " " + NameOf(Name));
   const PropObject* object = objects.Find(Obj);
   if (object == nullptr || Value == nullptr) return qp6False;
   if (auto* target = Property(object->objProps, Name)) {
@@ -32,15 +33,16 @@ qp6Bool ScriptHost::ReadObjProp(iQP6CommonInterface*, void* Obj, const char* Nam
   }
   if (auto* number = Property(object->intProps, Name)) {
     // A 32-bit host writes the integer into the whole cell; the upper bits stay 0 here.
-    *Value = reinterpret_cast<void*>(static_cast<std::uintptr_t>(static_cast<std::uint32_t>(*number)));
+    *Value =
+        reinterpret_cast<void*>(static_cast<std::uintptr_t>(static_cast<std::uint32_t>(*number)));
     return qp6True;
   }
   return qp6False;
 }
 
-qp6Bool ScriptHost::ReadInt64Prop(iQP6CommonInterface*, void* Obj, const char* Name,
+qp6Bool ScriptHost::ReadInt64Prop(iQP6CommonInterface* Intf, void* Obj, const char* Name,
                                   std::int64_t* Value) {
-  Record("ReadInt64Prop " + LabelOf(Obj) + " " + NameOf(Name));
+  RecordObjectCall(Intf, "ReadInt64Prop " + LabelOf(Obj) + " " + NameOf(Name));
   const PropObject* object = objects.Find(Obj);
   if (object == nullptr || Value == nullptr) return qp6False;
   const std::int64_t* number = Property(object->int64Props, Name);
@@ -49,9 +51,9 @@ qp6Bool ScriptHost::ReadInt64Prop(iQP6CommonInterface*, void* Obj, const char* N
   return qp6True;
 }
 
-qp6Bool ScriptHost::ReadStrProp(iQP6CommonInterface*, void* Obj, const char* Name, char* Buffer,
-                                std::int32_t* Size) {
-  Record("ReadStrProp " + LabelOf(Obj) + " " + NameOf(Name));
+qp6Bool ScriptHost::ReadStrProp(iQP6CommonInterface* Intf, void* Obj, const char* Name,
+                                char* Buffer, std::int32_t* Size) {
+  RecordObjectCall(Intf, "ReadStrProp " + LabelOf(Obj) + " " + NameOf(Name));
   const PropObject* object = objects.Find(Obj);
   std::optional<std::string> value;
   if (object != nullptr) {
@@ -60,8 +62,9 @@ qp6Bool ScriptHost::ReadStrProp(iQP6CommonInterface*, void* Obj, const char* Nam
   return AnswerText(value, Buffer, Size);
 }
 
-qp6Bool ScriptHost::QueryObjIntf(iQP6CommonInterface*, void* Obj, const tGUID* IID, void** Out) {
-  Record("QueryObjIntf " + LabelOf(Obj));
+qp6Bool ScriptHost::QueryObjIntf(iQP6CommonInterface* Intf, void* Obj, const tGUID* IID,
+                                 void** Out) {
+  RecordObjectCall(Intf, "QueryObjIntf " + LabelOf(Obj));
   if (Out == nullptr) return qp6False;
   *Out = nullptr;
   const PropObject* object = objects.Find(Obj);
@@ -69,8 +72,8 @@ qp6Bool ScriptHost::QueryObjIntf(iQP6CommonInterface*, void* Obj, const tGUID* I
   return object->intf->QueryInterface(*IID, Out) == QP6_S_OK ? qp6True : qp6False;
 }
 
-void* ScriptHost::FindRefObject(iQP6CommonInterface*, std::int32_t RefNum, std::int32_t Id) {
-  Record("FindRefObject " + std::to_string(RefNum) + " " + std::to_string(Id));
+void* ScriptHost::FindRefObject(iQP6CommonInterface* Intf, std::int32_t RefNum, std::int32_t Id) {
+  RecordObjectCall(Intf, "FindRefObject " + std::to_string(RefNum) + " " + std::to_string(Id));
   auto book = objects.books.find(RefNum);
   if (book == objects.books.end()) return nullptr;
   for (PropObject* entry : book->second) {
@@ -79,14 +82,14 @@ void* ScriptHost::FindRefObject(iQP6CommonInterface*, std::int32_t RefNum, std::
   return nullptr;
 }
 
-std::int32_t ScriptHost::RefObjectCount(iQP6CommonInterface*, std::int32_t RefNum) {
-  Record("RefObjectCount " + std::to_string(RefNum));
+std::int32_t ScriptHost::RefObjectCount(iQP6CommonInterface* Intf, std::int32_t RefNum) {
+  RecordObjectCall(Intf, "RefObjectCount " + std::to_string(RefNum));
   auto book = objects.books.find(RefNum);
   return book != objects.books.end() ? static_cast<std::int32_t>(book->second.size()) : 0;
 }
 
-void* ScriptHost::RefObjectAt(iQP6CommonInterface*, std::int32_t RefNum, std::int32_t Index) {
-  Record("RefObjectAt " + std::to_string(RefNum) + " " + std::to_string(Index));
+void* ScriptHost::RefObjectAt(iQP6CommonInterface* Intf, std::int32_t RefNum, std::int32_t Index) {
+  RecordObjectCall(Intf, "RefObjectAt " + std::to_string(RefNum) + " " + std::to_string(Index));
   auto book = objects.books.find(RefNum);
   if (book == objects.books.end() || Index < 0 ||
       static_cast<std::size_t>(Index) >= book->second.size()) {
@@ -96,14 +99,14 @@ void* ScriptHost::RefObjectAt(iQP6CommonInterface*, std::int32_t RefNum, std::in
   return entry != nullptr ? entry->Handle() : nullptr;
 }
 
-std::int32_t ScriptHost::ListCount(iQP6CommonInterface*, void* List) {
-  Record("ListCount " + LabelOf(List));
+std::int32_t ScriptHost::ListCount(iQP6CommonInterface* Intf, void* List) {
+  RecordObjectCall(Intf, "ListCount " + LabelOf(List));
   const PropObject* list = objects.Find(List);
   return list != nullptr ? static_cast<std::int32_t>(list->items.size()) : 0;
 }
 
-void* ScriptHost::ListItemAt(iQP6CommonInterface*, void* List, std::int32_t Index) {
-  Record("ListItemAt " + LabelOf(List) + " " + std::to_string(Index));
+void* ScriptHost::ListItemAt(iQP6CommonInterface* Intf, void* List, std::int32_t Index) {
+  RecordObjectCall(Intf, "ListItemAt " + LabelOf(List) + " " + std::to_string(Index));
   const PropObject* list = objects.Find(List);
   if (list == nullptr || Index < 0 || static_cast<std::size_t>(Index) >= list->items.size()) {
     return nullptr;
