@@ -1,0 +1,147 @@
+// What every boundary test needs: the built module loaded by its path, a scripted host with its
+// XML command interface, and the calls a host makes to get and drive the module's objects.
+// Nothing here reaches the module except through its file, its six exports and its slots.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "MemoryStream.h"
+#include "ModuleLoader.h"
+#include "ScriptHost.h"
+#include "ScriptXml.h"
+#include "qp6Intf.h"
+
+namespace boundary {
+
+// The path of the built module, fixed at build time.
+std::string ModulePath();
+
+// A shared host-answer fixture of tests/fixtures, whole.
+std::string Fixture(const std::string& name);
+
+// A host interface pointer of the module's, released on scope exit.
+template <typename I>
+class Held {
+ public:
+  Held() = default;
+  explicit Held(I* p) : p_(p) {}
+  ~Held() { Reset(); }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+  Held(Held&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+  Held& operator=(Held&& o) noexcept {
+    if (this != &o) {
+      Reset();
+      p_ = std::exchange(o.p_, nullptr);
+    }
+    return *this;
+  }
+
+  I* get() const { return p_; }
+  I* operator->() const { return p_; }
+  explicit operator bool() const { return p_ != nullptr; }
+  // The count after the release, or -1 when nothing was held.
+  std::int32_t Reset() {
+    if (p_ == nullptr) return -1;
+    return std::exchange(p_, nullptr)->Release();
+  }
+  // The host's cell for an out argument.
+  IQP6Unknown** Cell() { return reinterpret_cast<IQP6Unknown**>(&p_); }
+
+ private:
+  I* p_ = nullptr;
+};
+
+// Asks an object of the module for another of its interfaces; null when it refuses.
+template <typename I>
+Held<I> Query(IQP6Unknown* from, const tGUID& iid) {
+  void* p = nullptr;
+  if (from == nullptr || from->QueryInterface(iid, &p) != QP6_S_OK) return Held<I>();
+  return Held<I>(static_cast<I*>(p));
+}
+
+// A host with the module loaded. The host's database version passes the server gate unless a
+// test changes it; the XML command interface is served. TearDown calls DONEDLL and checks that
+// the module gave back every host reference and host buffer it took.
+class BoundaryTest : public ::testing::Test {
+ protected:
+  BoundaryTest();
+  void SetUp() override;
+  void TearDown() override;
+
+  // GetQP6ServerInterface as the host calls it: offered interface version 22.
+  std::int32_t GetServer(std::int32_t number, IQP6Unknown** intf, std::int32_t offered = 22);
+  // The server interface of object `number`, which must be handed out.
+  Held<iQP6ServerInterface> Server(std::int32_t number);
+
+  // A delivery object as the host's HTTP server holds it.
+  struct Delivery {
+    Held<iQP6ServerInterface> server;
+    Held<iQP6HttpServerInterface> http;
+    Held<iQP6HttpServerInterface2> http2;
+  };
+  Delivery Open(std::int32_t number = 1);
+
+  // A log file of this test's own (the interface's text parameter 0) and its content.
+  std::filesystem::path LogPath() const { return dir_ / "zolo.log"; }
+  void UseLog(std::int32_t level, bool testMode);
+  std::string LogText() const;
+  // The log split into lines, without their line ends.
+  std::vector<std::string> LogLines() const;
+  // Waits until the log holds `piece` (the log thread writes in the background).
+  bool WaitForLog(const std::string& piece,
+                  std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
+
+  // The requests that reached the XML command interface, as UTF-8 text.
+  std::vector<std::string> Requests() const;
+  std::size_t CountRequests(const std::string& piece) const;
+
+  hostsim::ScriptHost host;
+  hostsim::ScriptXml xml{host};
+  std::unique_ptr<hostsim::ModuleLoader> module;
+
+ private:
+  std::filesystem::path dir_;
+};
+
+// One HTTP request through the module's handlers, with fresh host streams.
+struct HttpAnswer {
+  std::int32_t status;
+  std::string body;                 // what reached the response stream
+  std::vector<std::string> calls;   // the response stream's calls
+};
+// getHTTPContent with the URL as UTF-8 text; the status starts as `initial`.
+HttpAnswer Get(iQP6HttpServerInterface* http, const std::string& url, std::int32_t initial = 0);
+// getHTTPContent2 with a request document; the status starts as `initial`.
+HttpAnswer Get2(iQP6HttpServerInterface2* http, const std::string& request,
+                std::int32_t initial = 0);
+// The request document of getHTTPContent2 for a URL and a method (none when empty).
+std::string RequestDocument(const std::string& url, const std::string& method);
+
+// Names parameterised cases by their `name` field.
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& param) {
+  return param.param.name;
+}
+
+// The stamp "dd.mm.yyyy hh:mm:ss:zzz" is 23 characters long.
+bool IsStamp(const std::string& text);
+// Whether every message of `stamped` appears in `log` in this order, each right after a
+// well-formed stamp. On failure `why` names the first one missing.
+bool InOrder(const std::string& log, const std::vector<std::string>& stamped, std::string* why);
+
+// The commands the module sends, in the envelope, for an external id already escaped as
+// attribute text.
+std::string GetOrderRequest(const std::string& escapedId);
+std::string VoidOrderRequest(const std::string& escapedId, std::int32_t reason,
+                             std::int32_t station);
+
+}  // namespace boundary

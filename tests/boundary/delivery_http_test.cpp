@@ -1,0 +1,304 @@
+// HTTP requests through both handlers of a delivery object: the URL rule, the host answers and
+// the status and body each gives, DELETE, delete-on-load, ids that need escaping, and the log.
+#include "BoundaryHost.h"
+
+namespace boundary {
+namespace {
+
+std::string OpenOrder(const std::string& guid) {
+  return "<QP6QueryResult Status=\"Ok\"><Order guid=\"" + guid +
+         "\" version=\"4\" finished=\"0\" totalPieces=\"2\" code=\"9\"><Station code=\"1\"/>"
+         "<Prop name=\"note\" value=\"v\"/><Session line_guid=\"S1\" guid=\"x\">"
+         "<Dish code=\"5\" uni=\"1\" price=\"100\" state=\"2\" name=\"Tea\" guid=\"d1\" "
+         "quantity=\"1\"/></Session></Order></QP6QueryResult>";
+}
+std::string Finished(const std::string& pieces) {
+  return "<QP6QueryResult Status=\"Ok\"><Order guid=\"G\" version=\"1\" finished=\"1\"" + pieces +
+         "/></QP6QueryResult>";
+}
+
+class DeliveryHttp : public BoundaryTest {
+ protected:
+  void SetUp() override {
+    BoundaryTest::SetUp();
+    UseLog(2, true);
+  }
+};
+
+// --- The order URL rule, through getHTTPContent --------------------------------------------
+
+struct UrlCase {
+  const char* url;
+  const char* id;  // nullptr: unsuitable
+};
+
+class UrlRule : public DeliveryHttp, public ::testing::WithParamInterface<UrlCase> {};
+
+TEST_P(UrlRule, TakesTheIdOrRefuses) {
+  const UrlCase& c = GetParam();
+  xml.Script("GetOrder", OpenOrder("G1"));
+  Delivery d = Open();
+  const HttpAnswer a = Get(d.http.get(), c.url, 1);
+  if (c.id != nullptr) {
+    EXPECT_EQ(a.status, 200);
+    EXPECT_EQ(Requests(), std::vector<std::string>{GetOrderRequest(c.id)});
+    return;
+  }
+  EXPECT_EQ(a.status, 404);
+  EXPECT_TRUE(Requests().empty()) << "an unsuitable URL reaches the host";
+  EXPECT_TRUE(a.calls.empty()) << "the response stream was used";
+  std::string why;
+  EXPECT_TRUE(InOrder(LogText(), {" url " + std::string(c.url) + " is unsuitable"}, &why)) << why;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UrlRule,
+    ::testing::Values(UrlCase{"/zolo_getorder/12345.xml", "12345"},
+                      UrlCase{"/api/zolo_getorder/A-17.xml", "A-17"},
+                      UrlCase{"/zolo_getorder/77.xml?lang=en", "77?lang=en"},
+                      UrlCase{"/zolo_getorder/5.xml.xml", "5.xml"},
+                      UrlCase{"/a/zolo_getorder/1/zolo_getorder/2.xml", "2"},
+                      UrlCase{"zolo_getorder/9.xml", nullptr},
+                      UrlCase{"/zolo_getorder/.xml", nullptr},
+                      UrlCase{"/ZOLO_GETORDER/9.xml", nullptr},
+                      UrlCase{"/zolo_getorder/9.json", nullptr}, UrlCase{"", nullptr}));
+
+// --- Host answers and what the delivery service gets ----------------------------------------
+
+struct AnswerCase {
+  const char* name;
+  std::string answer;
+  std::int32_t status;
+  std::string body;  // exact, except for 200
+};
+
+class OrderAnswer : public DeliveryHttp, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(OrderAnswer, GivesStatusAndBody) {
+  const AnswerCase& c = GetParam();
+  xml.Script("GetOrder", c.answer);
+  Delivery d = Open();
+  const HttpAnswer a = Get(d.http.get(), "/zolo_getorder/1.xml");
+  EXPECT_EQ(a.status, c.status);
+  if (c.status == 200) {
+    EXPECT_NE(a.body.find(c.body), std::string::npos) << a.body;
+    EXPECT_EQ(a.calls, std::vector<std::string>{"Write(" + std::to_string(a.body.size()) + ")"});
+  } else if (c.body.empty()) {
+    EXPECT_EQ(a.calls, std::vector<std::string>{"SetSize(0)"});
+  } else {
+    EXPECT_EQ(a.body, c.body);
+    EXPECT_EQ(a.calls, std::vector<std::string>{"Write(" + std::to_string(c.body.size()) + ")"});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OrderAnswer,
+    ::testing::Values(
+        AnswerCase{"Open", OpenOrder("G1"), 200, "<Order guid=\"G1\" version=\"4\">"},
+        AnswerCase{"FullyPaid", Finished(" totalPieces=\"4\""), 500, "Order was fully paid"},
+        AnswerCase{"Deleted", Finished(" totalPieces=\"0\""), 404, "Order was deleted"},
+        AnswerCase{"NotFound", Finished(""), 404, "Order not found"},
+        AnswerCase{"HostError2203",
+                   "<QP6QueryResult Status=\"Error\" ErrorText=\"\xD0\x9D\xD0\xB5\xD1\x82 &amp; no\" "
+                   "QP6ErrorN=\"2203\"/>",
+                   404, "\xD0\x9D\xD0\xB5\xD1\x82 & no"},
+        AnswerCase{"HostError17",
+                   "<QP6QueryResult Status=\"Error\" ErrorText=\"busy\" QP6ErrorN=\"17\"/>", 500,
+                   "busy"},
+        AnswerCase{"HostErrorWithoutNumber",
+                   "<QP6QueryResult Status=\"Error\" ErrorText=\"odd\"/>", 500, "odd"},
+        AnswerCase{"EmptyErrorText",
+                   "<QP6QueryResult Status=\"Error\" ErrorText=\"\" QP6ErrorN=\"17\"/>", 500, ""},
+        AnswerCase{"NoStatusCopied", "<QP6QueryResult Note=\"n\"/>", 200,
+                   "<QP6QueryResult Note=\"n\"/>"},
+        AnswerCase{"NotXml", "<QP6QueryResult", 404, " "},
+        AnswerCase{"Empty", "", 404, " "}),
+    CaseName<AnswerCase>);
+
+TEST_F(DeliveryHttp, OpenOrderBodyIsSlimUtf8WithCrLfLines) {
+  xml.Script("GetOrder", OpenOrder("G1"));
+  Delivery d = Open();
+  const std::string body = Get(d.http.get(), "/zolo_getorder/1.xml").body;
+  for (const char* gone : {"code=", "uni=", "price=", "state=", "Station", "guid=\"x\"",
+                           "guid=\"d1\"", "name=\"Tea\"", "finished", "totalPieces"}) {
+    EXPECT_EQ(body.find(gone), std::string::npos) << gone << " in " << body;
+  }
+  EXPECT_NE(body.find("<Prop name=\"note\" value=\"v\"/>"), std::string::npos) << body;
+  EXPECT_NE(body.find("<Session line_guid=\"S1\"><Dish quantity=\"1\"/></Session>"),
+            std::string::npos) << body;
+  ASSERT_GE(body.size(), 2u);
+  EXPECT_EQ(body.substr(body.size() - 2), "\r\n");
+  for (std::size_t at = body.find('\n'); at != std::string::npos; at = body.find('\n', at + 1)) {
+    EXPECT_EQ(body[at - 1], '\r') << "a line not ended by CR LF at " << at;
+  }
+}
+
+// A host's answer as it comes: indented, two sessions, elements and attributes to drop, Cyrillic.
+TEST_F(DeliveryHttp, RealisticOrderArrivesSlim) {
+  xml.Script("GetOrder", Fixture("answer_open_order.xml"));
+  Delivery d = Open();
+  const HttpAnswer a = Get(d.http.get(), "/zolo_getorder/A-17.xml");
+  ASSERT_EQ(a.status, 200);
+  const std::string& body = a.body;
+  EXPECT_NE(body.find("<Order guid=\"{5B1E2C64-8A0F-4E8B-9C1D-2F6A7B3C4D01}\" version=\"7\">"),
+            std::string::npos) << body;
+  EXPECT_NE(body.find("<Prop name=\"101\" value=\"A-17\"/>"), std::string::npos) << body;
+  EXPECT_NE(body.find("street=\"\xD0\x9B\xD0\xB5\xD0\xBD\xD0\xB8\xD0\xBD\xD0\xB0\""),
+            std::string::npos) << "not UTF-8: " << body;
+  // One session, named by the last one, holding the lines of both in document order.
+  const std::size_t session = body.find("<Session line_guid=\"{9E0D1C2B-3A49-4857-A6B5-C4D3E2F10002}\">");
+  ASSERT_NE(session, std::string::npos) << body;
+  EXPECT_EQ(body.find("<Session", session + 1), std::string::npos) << body;
+  const std::size_t borscht = body.find("sum=\"24.00\"", session);
+  const std::size_t pelmeni = body.find("sum=\"20.00\"", session);
+  EXPECT_TRUE(borscht != std::string::npos && pelmeni != std::string::npos && borscht < pelmeni)
+      << body;
+  for (const char* gone : {"<Creator", "<Waiter", "<Table", "<Station", "<PriceScale",
+                           "<TradeGroup", "<Author", "<Discount", "<PrintCheck", "<Pay",
+                           "<Role", "Ivan Sidorov", "Borscht", "finished=", "uni=", "state="}) {
+    EXPECT_EQ(body.find(gone), std::string::npos) << gone << " in " << body;
+  }
+}
+
+TEST_F(DeliveryHttp, FailedQueryIsLoggedUnstamped) {
+  Delivery d = Open();  // the host answers nothing
+  EXPECT_EQ(Get(d.http.get(), "/zolo_getorder/1.xml").status, 404);
+  bool found = false;
+  for (const std::string& line : LogLines()) found |= line.rfind("Exception in GetResXML: ", 0) == 0;
+  EXPECT_TRUE(found) << LogText();
+}
+
+TEST_F(DeliveryHttp, WithoutXmlInterfaceTheQueryFails) {
+  host.served.clear();
+  Delivery d = Open();
+  const HttpAnswer a = Get(d.http.get(), "/zolo_getorder/1.xml");
+  EXPECT_EQ(a.status, 404);
+  EXPECT_EQ(a.body, " ");
+}
+
+// --- The second handler ----------------------------------------------------------------------
+
+TEST_F(DeliveryHttp, RequestDocumentIsDecodedAndDefaultsToGet) {
+  xml.Script("GetOrder", OpenOrder("G1"));
+  Delivery d = Open();
+  const HttpAnswer a = Get2(d.http2.get(), RequestDocument("%2Fzolo_getorder%2F12%20A.xml", ""));
+  EXPECT_EQ(a.status, 200);
+  EXPECT_EQ(Requests(), std::vector<std::string>{GetOrderRequest("12 A")});
+}
+
+TEST_F(DeliveryHttp, DeleteVoidsAndKeepsTheHostsStatus) {
+  Delivery d = Open();
+  for (const char* method : {"DELETE", "delete", "DeLeTe"}) {
+    const HttpAnswer a = Get2(d.http2.get(), RequestDocument("/zolo_getorder/7.xml", method), 777);
+    EXPECT_EQ(a.status, 777) << method;
+    EXPECT_TRUE(a.calls.empty()) << method;
+  }
+  EXPECT_EQ(Requests(), std::vector<std::string>(3, VoidOrderRequest("7", 0, -1)));
+}
+
+TEST_F(DeliveryHttp, RefusedRequestDocuments) {
+  Delivery d = Open();
+  struct Refused {
+    std::string request;
+    std::int32_t status;
+    std::string line;  // not stamped, at the start of a log line
+  } cases[] = {
+      {RequestDocument("/zolo_getorder/7.xml", "POST"), 404, "Request method not supported: POST"},
+      {"<Request><Path>/zolo_getorder/7.xml</Path></Request>", 404, "Tag URL needed: "},
+      {"<Request/>", 404, "Tag URL needed: "},
+      {RequestDocument("/zolo_getorder/7.json", "GET"), 404, ""},
+      {"not xml at all", 500, "Exception in getHTTPContent2: "},
+      {"<Request><URL>/zolo_getorder/<b/>7.xml</URL></Request>", 500,
+       "Exception in getHTTPContent2: "},
+  };
+  for (const Refused& c : cases) {
+    const HttpAnswer a = Get2(d.http2.get(), c.request, 200);
+    EXPECT_EQ(a.status, c.status) << c.request;
+    EXPECT_TRUE(a.calls.empty()) << c.request;
+    if (c.line.empty()) continue;
+    bool found = false;
+    for (const std::string& line : LogLines()) found |= line.rfind(c.line, 0) == 0;
+    EXPECT_TRUE(found) << "no line \"" << c.line << "\" for " << c.request << "\n" << LogText();
+  }
+  EXPECT_TRUE(Requests().empty()) << "a refused request reached the host";
+}
+
+// --- Voiding after delivery ------------------------------------------------------------------
+
+TEST_F(DeliveryHttp, DeleteOnLoadVoidsOnceAfterADeliveredOrderOnly) {
+  host.intParams[2] = 1;
+  Delivery d = Open();
+  struct Load {
+    std::string answer;
+    std::int32_t status;
+    std::size_t voids;
+  } loads[] = {{OpenOrder("G1"), 200, 1}, {Finished(" totalPieces=\"0\""), 404, 0},
+               {Finished(" totalPieces=\"3\""), 500, 0}, {"", 404, 0}};
+  std::int32_t n = 0;
+  for (const Load& load : loads) {
+    hostsim::ScriptXml scripted(host);
+    host.served = {{IID_iQP6XMLInterface, {&scripted, QP6_S_OK}}};
+    scripted.Script("GetOrder", load.answer);
+    const std::string id = "L" + std::to_string(n++);
+    const HttpAnswer a = Get(d.http.get(), "/zolo_getorder/" + id + ".xml");
+    EXPECT_EQ(a.status, load.status) << id;
+    std::vector<std::string> sent;
+    for (const auto& r : scripted.Requests()) sent.push_back(r.bytes);
+    std::vector<std::string> expected{GetOrderRequest(id)};
+    if (load.voids > 0) expected.push_back(VoidOrderRequest(id, 0, -1));
+    EXPECT_EQ(sent, expected) << id;
+    host.served.clear();
+    EXPECT_EQ(scripted.refs.Value(), 1);
+  }
+  // getHTTPContent2 leaves voiding to a DELETE of its own.
+  host.served = {{IID_iQP6XMLInterface, {&xml, QP6_S_OK}}};
+  xml.Script("GetOrder", OpenOrder("G1"));
+  EXPECT_EQ(Get2(d.http2.get(), RequestDocument("/zolo_getorder/G.xml", "GET")).status, 200);
+  EXPECT_EQ(CountRequests("VoidOrder"), 0u);
+}
+
+// --- Ids that need escaping ------------------------------------------------------------------
+
+TEST_F(DeliveryHttp, IdsReachTheHostUnchangedInBothAttributes) {
+  xml.Script("GetOrder", OpenOrder("G1"));
+  Delivery d = Open();
+  EXPECT_EQ(Get(d.http.get(), "/zolo_getorder/a&b\"c'd<e>f.xml").status, 200);
+  Get2(d.http2.get(), RequestDocument("/zolo_getorder/a%26b%22c.xml", "DELETE"));
+  EXPECT_EQ(Requests(),
+            (std::vector<std::string>{GetOrderRequest("a&amp;b&quot;c&apos;d&lt;e&gt;f"),
+                                      VoidOrderRequest("a&amp;b&quot;c", 0, -1)}));
+}
+
+// --- The log of one query --------------------------------------------------------------------
+
+TEST_F(DeliveryHttp, LevelTwoLogsTheSixLinesOfAQueryInOrder) {
+  xml.Script("GetOrder", OpenOrder("G1"));
+  Delivery d = Open();
+  const std::string body = Get(d.http.get(), "/zolo_getorder/1.xml").body;
+  std::string why;
+  EXPECT_TRUE(InOrder(LogText(),
+                      {" url /zolo_getorder/1.xml, extid=1",
+                       " >> intfcom.ExecuteXML <QP6CMD CMD=\"GetOrder\"><Order><ExternalProps> "
+                       "<Prop name=\"101\" value=\"1\"/>",
+                       " << intfcom.ExecuteXML " + OpenOrder("G1"), " >> TransformNode",
+                       " << TransformNode", " extid=1, result=" + body},
+                      &why))
+      << why << "\n" << LogText();
+}
+
+TEST_F(DeliveryHttp, LevelOneLeavesOutTheXmlTraffic) {
+  host.intParams[1] = 1;
+  xml.Script("GetOrder", OpenOrder("G1"));
+  Delivery d = Open();
+  Get(d.http.get(), "/zolo_getorder/1.xml");
+  Get2(d.http2.get(), RequestDocument("/zolo_getorder/1.xml", "DELETE"));
+  const std::string log = LogText();
+  std::string why;
+  EXPECT_TRUE(InOrder(log, {" url /zolo_getorder/1.xml, extid=1", " extid=1, result="}, &why))
+      << why;
+  EXPECT_EQ(log.find("ExecuteXML"), std::string::npos) << log;
+  EXPECT_EQ(log.find("TransformNode"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace boundary

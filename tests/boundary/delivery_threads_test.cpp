@@ -1,0 +1,50 @@
+// The host's HTTP server calls one delivery object from many threads at once.
+#include <thread>
+
+#include "BoundaryHost.h"
+
+namespace boundary {
+namespace {
+
+using DeliveryThreads = BoundaryTest;
+
+TEST_F(DeliveryThreads, EightThreadsEachGetTheirOwnOrder) {
+  constexpr int kThreads = 8;
+  constexpr int kRounds = 25;
+  UseLog(2, false);
+  for (int t = 0; t < kThreads; ++t) {
+    const std::string id = "T" + std::to_string(t);
+    xml.Script("value=\"" + id + "\"",
+               "<QP6QueryResult Status=\"Ok\"><Order guid=\"G-" + id +
+                   "\" version=\"1\" finished=\"0\"><Session line_guid=\"L-" + id +
+                   "\"/></Order></QP6QueryResult>");
+  }
+  Delivery d = Open();
+
+  std::vector<std::vector<HttpAnswer>> answers(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      const std::string url = "/zolo_getorder/T" + std::to_string(t) + ".xml";
+      for (int r = 0; r < kRounds; ++r) answers[t].push_back(Get(d.http.get(), url));
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+
+  for (int t = 0; t < kThreads; ++t) {
+    const std::string id = "T" + std::to_string(t);
+    for (const HttpAnswer& a : answers[t]) {
+      EXPECT_EQ(a.status, 200) << id;
+      EXPECT_NE(a.body.find("<Order guid=\"G-" + id + "\" version=\"1\">"), std::string::npos)
+          << id << ": " << a.body;
+      EXPECT_NE(a.body.find("line_guid=\"L-" + id + "\""), std::string::npos) << id;
+    }
+  }
+  EXPECT_EQ(xml.Requests().size(), static_cast<std::size_t>(kThreads * kRounds));
+  EXPECT_EQ(host.LiveBuffers(), 0u);
+  EXPECT_EQ(host.BuffersAllocated(), host.BuffersReleased());
+  EXPECT_TRUE(WaitForLog(" extid=T7, result="));
+}
+
+}  // namespace
+}  // namespace boundary
