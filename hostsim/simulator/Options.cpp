@@ -1,0 +1,84 @@
+#include "Options.h"
+
+#include <charconv>
+
+#include "Failure.h"
+
+namespace hostsim {
+namespace {
+
+constexpr char kModuleFile[] = "libzolodlv.so";
+
+[[noreturn]] void Fail(const std::string& what) {
+  throw Failure(Exit::usage, what + " (qp6-hostsim --help lists the options)");
+}
+
+int ParsePort(const std::string& text) {
+  int port = -1;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), port);
+  if (ec != std::errc() || end != text.data() + text.size() || port < 0 || port > 65535) {
+    Fail("--port: '" + text + "' is not a port number from 0 to 65535");
+  }
+  return port;
+}
+
+GetRoute ParseRoute(const std::string& text) {
+  if (text == "getHTTPContent") return GetRoute::content;
+  if (text == "getHTTPContent2") return GetRoute::content2;
+  Fail("--get-through: '" + text + "' is neither getHTTPContent nor getHTTPContent2");
+}
+
+}  // namespace
+
+Options ParseOptions(const std::vector<std::string>& args, const std::filesystem::path& executable) {
+  Options options;
+  options.module = executable.parent_path() / kModuleFile;
+  bool ordersGiven = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& name = args[i];
+    if (name == "--help" || name == "-h") {
+      options.help = true;
+      return options;
+    }
+    if (i + 1 >= args.size()) Fail(name.starts_with("--") ? name + " needs a value" : "unexpected argument '" + name + "'");
+    const std::string& value = args[++i];
+    if (name == "--module") {
+      options.module = value;
+    } else if (name == "--orders") {
+      options.orders = value;
+      ordersGiven = true;
+    } else if (name == "--logs") {
+      options.logs = value;
+    } else if (name == "--config") {
+      options.config = value;
+    } else if (name == "--port") {
+      options.port = ParsePort(value);
+    } else if (name == "--get-through") {
+      options.route = ParseRoute(value);
+    } else {
+      Fail("unknown option '" + name + "'");
+    }
+  }
+  if (!ordersGiven) Fail("--orders names the folder of orders to serve and is required");
+  return options;
+}
+
+std::string Usage() {
+  return R"(Usage: qp6-hostsim --orders DIR [options]
+
+Loads the module as the QP6 host does and serves its HTTP interfaces on 127.0.0.1.
+
+  --orders DIR        folder with one <external id>.xml file per order (required)
+  --module FILE       the module to load (default: libzolodlv.so beside qp6-hostsim)
+  --config FILE       host configuration file (default: built-in defaults)
+  --logs DIR          folder of the module's log files (default: ./logs)
+  --port N            port on 127.0.0.1 (default 8080; 0 picks a free one)
+  --get-through NAME  getHTTPContent (default) or getHTTPContent2 for GET requests
+  --help              this text
+
+Exit codes: 0 stopped by Ctrl-C or SIGTERM, 2 bad command line or configuration,
+3 module missing, unloadable or refused, 4 cannot listen, 5 order folder or file unreadable.
+)";
+}
+
+}  // namespace hostsim

@@ -1,0 +1,159 @@
+#include "OrderStore.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "Failure.h"
+#include "SimXml.h"
+
+namespace hostsim {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kAnswerElement = "QP6QueryResult";
+
+[[noreturn]] void Fail(const fs::path& file, const std::string& why) {
+  throw Failure(Exit::orders, "order file " + file.string() + ": " + why);
+}
+
+// Temporary files sit in the order folder (so the rename stays on one file system) and do not
+// end in ".xml", so no listing ever takes one for an order.
+fs::path TemporaryFor(const fs::path& file) {
+  static std::atomic<unsigned> counter{0};
+  return file.parent_path() / ("." + file.filename().string() + "." + std::to_string(::getpid()) +
+                               "." + std::to_string(++counter) + ".tmp");
+}
+
+XmlDoc ParseAnswer(const fs::path& file, const std::string& bytes) {
+  XmlDoc doc;
+  try {
+    doc = ParseXml(bytes);
+  } catch (const std::runtime_error& e) {
+    Fail(file, e.what());
+  }
+  if (NameOf(RootOf(doc)) != kAnswerElement) {
+    Fail(file, "the document element is <" + NameOf(RootOf(doc)) + ">, not <" +
+                   std::string(kAnswerElement) + ">");
+  }
+  return doc;
+}
+
+}  // namespace
+
+OrderStore::OrderStore(fs::path folder) : folder_(std::move(folder)) {
+  std::error_code ec;
+  if (!fs::is_directory(folder_, ec)) {
+    throw Failure(Exit::orders, "the order folder " + folder_.string() + " does not exist or is not a folder");
+  }
+}
+
+std::size_t OrderStore::CheckAll() const {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->path().extension() == ".xml") files.push_back(it->path());
+  }
+  if (ec) throw Failure(Exit::orders, "cannot list the order folder " + folder_.string() + ": " + ec.message());
+  std::shared_lock lock(mutex_);
+  for (const auto& file : files) {
+    const auto bytes = ReadFile(file);
+    if (!bytes) Fail(file, "vanished while it was checked");
+    ParseAnswer(file, *bytes);
+  }
+  return files.size();
+}
+
+std::optional<std::string> OrderStore::Read(const std::string& id) const {
+  const auto name = FileNameFor(id);
+  if (name.empty()) return std::nullopt;
+  std::shared_lock lock(mutex_);
+  return ReadFile(folder_ / name);
+}
+
+OrderStore::VoidResult OrderStore::Void(const std::string& id) {
+  const auto name = FileNameFor(id);
+  if (name.empty()) return VoidResult::notFound;
+  const fs::path file = folder_ / name;
+  std::unique_lock lock(mutex_);
+  const auto bytes = ReadFile(file);
+  if (!bytes) return VoidResult::notFound;
+  XmlDoc doc = ParseAnswer(file, *bytes);
+  xmlNode* order = ChildElement(RootOf(doc), "Order");
+  if (order == nullptr) return VoidResult::noOrder;
+  if (AttributeOf(order, "finished") == "1") return VoidResult::closed;
+  SetAttribute(order, "finished", "1");
+  SetAttribute(order, "totalPieces", "0");
+  Replace(file, Serialise(doc));
+  return VoidResult::voided;
+}
+
+std::string OrderStore::FileNameFor(const std::string& id) {
+  if (id.empty()) return {};
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string name;
+  for (char c : id) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F || c == '/' || c == '\\' || c == '%') {
+      name += '%';
+      name += kHex[byte >> 4];
+      name += kHex[byte & 0x0F];
+    } else {
+      name += c;
+    }
+  }
+  return name + ".xml";
+}
+
+std::optional<std::string> OrderStore::ReadFile(const fs::path& file) const {
+  std::error_code ec;
+  const auto status = fs::status(file, ec);
+  // A name the file system refuses (too long, for instance) names no order either.
+  if (status.type() == fs::file_type::not_found) return std::nullopt;
+  if (ec == std::errc::filename_too_long) return std::nullopt;
+  if (ec) Fail(file, ec.message());
+  if (!fs::is_regular_file(status)) Fail(file, "not a regular file");
+  std::ifstream in(file, std::ios::binary);
+  if (!in) Fail(file, "cannot be opened for reading");
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) Fail(file, "cannot be read");
+  return bytes.str();
+}
+
+// Writes and syncs the temporary file before the rename, so that not even a power cut between
+// the two can leave the new name pointing at unwritten bytes.
+void OrderStore::Replace(const fs::path& file, const std::string& bytes) const {
+  const fs::path temporary = TemporaryFor(file);
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) Fail(file, "cannot create " + temporary.string() + ": " + std::strerror(errno));
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    written += static_cast<std::size_t>(n);
+  }
+  const bool complete = written == bytes.size() && ::fsync(fd) == 0;
+  const int error = errno;
+  ::close(fd);
+  std::error_code ec;
+  if (complete) fs::rename(temporary, file, ec);
+  if (!complete || ec) {
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    Fail(file, "cannot replace it: " + (complete ? ec.message() : std::string(std::strerror(error))));
+  }
+}
+
+}  // namespace hostsim

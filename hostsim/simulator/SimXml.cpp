@@ -1,0 +1,92 @@
+#include "SimXml.h"
+
+#include <libxml/parser.h>
+#include <libxml/xmlerror.h>
+
+#include <cstdint>
+#include <stdexcept>
+
+namespace hostsim {
+namespace {
+
+const xmlChar* AsXml(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
+std::string FromXml(const xmlChar* text) {
+  return text != nullptr ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+}
+
+std::string LastParseError() {
+  const xmlError* error = xmlGetLastError();
+  if (error == nullptr || error->message == nullptr) return "not well-formed XML";
+  std::string message = error->message;
+  while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+  return message + " (line " + std::to_string(error->line) + ")";
+}
+
+}  // namespace
+
+XmlDoc ParseXml(std::string_view bytes) {
+  if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) throw std::runtime_error("document too large");
+  xmlResetLastError();
+  // No entity substitution and no network: a stored order or a command names nothing outside.
+  XmlDoc doc(xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
+                           XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+  if (!doc) throw std::runtime_error(LastParseError());
+  if (xmlDocGetRootElement(doc.get()) == nullptr) throw std::runtime_error("no document element");
+  return doc;
+}
+
+xmlNode* RootOf(const XmlDoc& doc) { return xmlDocGetRootElement(doc.get()); }
+
+xmlNode* ChildElement(xmlNode* parent, std::string_view name) {
+  if (parent == nullptr) return nullptr;
+  for (xmlNode* child = parent->children; child != nullptr; child = child->next) {
+    if (child->type == XML_ELEMENT_NODE && NameOf(child) == name) return child;
+  }
+  return nullptr;
+}
+
+std::string NameOf(const xmlNode* element) { return FromXml(element->name); }
+
+std::optional<std::string> AttributeOf(xmlNode* element, const char* name) {
+  xmlChar* value = xmlGetProp(element, AsXml(name));
+  if (value == nullptr) return std::nullopt;
+  std::string text = FromXml(value);
+  xmlFree(value);
+  return text;
+}
+
+void SetAttribute(xmlNode* element, const char* name, const std::string& value) {
+  if (xmlSetProp(element, AsXml(name), AsXml(value.c_str())) == nullptr) {
+    throw std::runtime_error(std::string("cannot set the attribute ") + name);
+  }
+}
+
+std::string Serialise(const XmlDoc& doc) {
+  xmlChar* bytes = nullptr;
+  int size = 0;
+  xmlDocDumpMemoryEnc(doc.get(), &bytes, &size, "UTF-8");
+  if (bytes == nullptr) throw std::runtime_error("cannot serialise the document");
+  std::string text(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+  xmlFree(bytes);
+  return text;
+}
+
+std::string EscapeAttribute(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+void InitialiseXml() { xmlInitParser(); }
+
+}  // namespace hostsim

@@ -1,0 +1,45 @@
+// The few libxml2 operations the simulator's host needs: parse bytes without touching the
+// network or any DTD, find elements and attributes, and serialise a document as UTF-8.
+#pragma once
+
+#include <libxml/tree.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace hostsim {
+
+struct XmlDocDeleter {
+  void operator()(xmlDoc* doc) const noexcept { xmlFreeDoc(doc); }
+};
+using XmlDoc = std::unique_ptr<xmlDoc, XmlDocDeleter>;
+
+// Parses a whole document. Throws std::runtime_error with the parser's message when the bytes
+// are not well-formed XML or hold no document element.
+XmlDoc ParseXml(std::string_view bytes);
+
+// The document element; never null for a document from ParseXml.
+xmlNode* RootOf(const XmlDoc& doc);
+
+// The first child element of `parent` with this name, or null.
+xmlNode* ChildElement(xmlNode* parent, std::string_view name);
+
+// The element's name as UTF-8.
+std::string NameOf(const xmlNode* element);
+
+// The attribute's value, or nullopt when the element does not carry it.
+std::optional<std::string> AttributeOf(xmlNode* element, const char* name);
+void SetAttribute(xmlNode* element, const char* name, const std::string& value);
+
+// The document as UTF-8 bytes with an XML declaration.
+std::string Serialise(const XmlDoc& doc);
+
+// Text for an attribute value: & < > " ' written as the predefined entities.
+std::string EscapeAttribute(std::string_view text);
+
+// Prepares libxml2 for use on many threads; call once before the first thread starts.
+void InitialiseXml();
+
+}  // namespace hostsim

@@ -1,0 +1,39 @@
+// qp6-hostsim: the QP6 host's part for the module, behind a real HTTP server on localhost.
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "Console.h"
+#include "Failure.h"
+#include "Options.h"
+#include "Simulator.h"
+
+namespace {
+
+std::filesystem::path ExecutablePath(const char* argv0) {
+  std::error_code ec;
+  auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path(argv0) : self;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const auto options = hostsim::ParseOptions(args, ExecutablePath(argv[0]));
+    if (options.help) {
+      std::cout << hostsim::Usage();
+      return 0;
+    }
+    return hostsim::RunSimulator(options);
+  } catch (const hostsim::Failure& failure) {
+    hostsim::Warn(failure.what());
+    return static_cast<int>(failure.code());
+  } catch (const std::exception& e) {
+    hostsim::Warn(std::string("unexpected failure: ") + e.what());
+    return 1;
+  }
+}
