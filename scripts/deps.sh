@@ -22,6 +22,21 @@ for p in "${presets[@]}"; do
   esac
 done
 
+# The mingw32 preset cross-builds PCRE2 from Debian's source package (scripts/mingw-deps.sh),
+# which needs the source index beside the binary one.
+need_sources=0
+for p in "${presets[@]}"; do
+  if [ "$p" = mingw32 ]; then need_sources=1; fi
+done
+deb_src=/etc/apt/sources.list.d/debian-src.sources
+if [ "$need_sources" -eq 1 ] && [ ! -f "$deb_src" ] && [ -f /etc/apt/sources.list.d/debian.sources ]; then
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  echo "deps.sh: enabling the source index in $deb_src"
+  sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | $SUDO tee "$deb_src" >/dev/null
+  $SUDO apt-get update -qq
+fi
+
 missing=()
 for pkg in "${want[@]}"; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")

@@ -1,0 +1,71 @@
+# The Windows build (preset mingw32): MSXML 6 through COM comes with the system; PCRE2 (16-bit,
+# static) and GoogleTest are cross-built once into a prefix by scripts/mingw-deps.sh. Programs
+# built here run under wine, each build tree in a wine prefix of its own.
+
+set(ZOLODLV_MINGW_PREFIX "${CMAKE_SOURCE_DIR}/build/.cache/mingw32-deps" CACHE PATH
+    "Prefix of the cross-built PCRE2 and GoogleTest (filled by scripts/mingw-deps.sh)")
+
+execute_process(
+  COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/mingw-deps.sh ${ZOLODLV_MINGW_PREFIX}
+  RESULT_VARIABLE mingw_deps_result)
+if(NOT mingw_deps_result EQUAL 0)
+  message(FATAL_ERROR "scripts/mingw-deps.sh could not build the cross dependencies")
+endif()
+list(APPEND CMAKE_FIND_ROOT_PATH ${ZOLODLV_MINGW_PREFIX})
+
+find_library(ZOLODLV_PCRE2_16 NAMES pcre2-16 REQUIRED NO_DEFAULT_PATH PATHS ${ZOLODLV_MINGW_PREFIX}/lib)
+add_library(zolodlv_pcre2_16 STATIC IMPORTED)
+set_target_properties(zolodlv_pcre2_16 PROPERTIES
+  IMPORTED_LOCATION ${ZOLODLV_PCRE2_16}
+  INTERFACE_INCLUDE_DIRECTORIES ${ZOLODLV_MINGW_PREFIX}/include
+  INTERFACE_COMPILE_DEFINITIONS PCRE2_STATIC)
+
+find_package(Threads REQUIRED)
+
+# Under wine: no debug chatter, a prefix inside the build tree, and no offer to install the
+# .NET or HTML engines into a fresh prefix.
+set(ZOLODLV_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+set(CMAKE_CROSSCOMPILING_EMULATOR
+    env WINEDEBUG=-all WINEPREFIX=${ZOLODLV_WINEPREFIX} "WINEDLLOVERRIDES=mscoree,mshtml=" wine)
+# Preparing a fresh prefix takes several seconds; do it once here rather than in whichever
+# test (or test discovery) happens to start wine first.
+if(NOT EXISTS ${ZOLODLV_WINEPREFIX}/system.reg)
+  message(STATUS "Preparing the wine prefix ${ZOLODLV_WINEPREFIX}")
+  execute_process(
+    COMMAND env WINEDEBUG=-all WINEPREFIX=${ZOLODLV_WINEPREFIX} "WINEDLLOVERRIDES=mscoree,mshtml="
+            wineboot --init
+    RESULT_VARIABLE wineboot_result OUTPUT_QUIET ERROR_QUIET)
+  if(NOT wineboot_result EQUAL 0)
+    message(FATAL_ERROR "wineboot could not prepare ${ZOLODLV_WINEPREFIX}")
+  endif()
+endif()
+
+# The libraries of the platform layer's Windows side.
+function(zolodlv_link_win32 target)
+  target_link_libraries(${target} PUBLIC zolodlv_pcre2_16 ole32 oleaut32 uuid Threads::Threads)
+endfunction()
+
+# The deployable DLL: named zolodlv.dll, the six undecorated exports of the .def file, the
+# "ORDER" stylesheet as an RCDATA resource, and a test that inspects what the DLL exports and
+# imports.
+function(zolodlv_module_win32 target)
+  set(module_dir ${CMAKE_SOURCE_DIR}/src/module)
+  target_sources(${target} PRIVATE ${module_dir}/zolodlv.def ${module_dir}/zolodlv.rc)
+  # windres finds the stylesheet named in the .rc file through the include path.
+  set_source_files_properties(${module_dir}/zolodlv.rc PROPERTIES
+    INCLUDE_DIRECTORIES ${CMAKE_SOURCE_DIR}/src/delivery
+    OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/src/delivery/order.xsl)
+  set_target_properties(${target} PROPERTIES PREFIX "" IMPORT_PREFIX "")
+  target_link_options(${target} PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
+
+  add_test(NAME module-exports-six-names-imports-system-dlls
+           COMMAND ${CMAKE_COMMAND} -DDLL=$<TARGET_FILE:${target}> -DOBJDUMP=${CMAKE_OBJDUMP}
+                   -P ${CMAKE_SOURCE_DIR}/cmake/CheckWin32Module.cmake)
+endfunction()
+
+# GCC 12 for MinGW reports these two from inside its own libstdc++ headers once they are
+# inlined at -O2 (string replace and streambuf reads): the ranges it names are impossible. They
+# stay visible as warnings, but do not stop the optimised build.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(zolodlv_warnings INTERFACE -Wno-error=null-dereference -Wno-error=restrict)
+endif()

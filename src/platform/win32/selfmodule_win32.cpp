@@ -1,0 +1,38 @@
+// The module's own file on Windows: the module that contains this code, found from an address
+// inside it, not the host's executable.
+#include "platform/selfmodule.h"
+
+#include <windows.h>
+
+#include "platform/text.h"
+
+namespace platform {
+namespace {
+
+constexpr DWORD kPathCapacity = 255;
+
+void AddressInThisModule() {}
+
+}  // namespace
+
+void* SelfModuleHandle() {
+  HMODULE module = nullptr;
+  const DWORD flags =
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT;
+  if (!GetModuleHandleExW(flags, reinterpret_cast<LPCWSTR>(&AddressInThisModule), &module)) {
+    return nullptr;
+  }
+  return module;
+}
+
+std::u16string SelfModulePath() {
+  auto* module = static_cast<HMODULE>(SelfModuleHandle());
+  if (module == nullptr) return {};
+  char path[kPathCapacity] = {};
+  DWORD length = GetModuleFileNameA(module, path, kPathCapacity);
+  // A path that does not fit is cut at the buffer's end (and older systems leave no zero).
+  if (length > kPathCapacity) length = kPathCapacity;
+  return AnsiToUtf16(std::string_view(path, length));
+}
+
+}  // namespace platform

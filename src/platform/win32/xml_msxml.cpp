@@ -1,0 +1,224 @@
+// The XML service's documents and elements on MSXML 6 through COM.
+#include <msxml2.h>
+#include <oleauto.h>
+#include <windows.h>
+
+#include <climits>
+#include <cstring>
+
+#include "platform/text.h"
+#include "platform/win32/msxml_support.h"
+#include "platform/xml.h"
+
+namespace platform {
+namespace {
+
+using msxml::Bstr;
+using msxml::Check;
+using msxml::ComPtr;
+using msxml::DocOf;
+using msxml::NodeOf;
+using msxml::Variant;
+
+constexpr const char* kDtdRefused = "a document type declaration (DTD) is not accepted";
+
+// The parser's own reason for a failed load.
+[[noreturn]] void RaiseParseError(IXMLDOMDocument2* doc) {
+  ComPtr<IXMLDOMParseError> error;
+  Bstr reason;
+  if (SUCCEEDED(doc->get_parseError(error.Out())) && error &&
+      SUCCEEDED(error->get_reason(reason.Out()))) {
+    std::u16string text = reason.Text();
+    while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r' || text.back() == u' ')) {
+      text.pop_back();
+    }
+    if (!text.empty()) throw XmlError(msxml::Utf8Of(text));
+  }
+  throw XmlError("the document is not well-formed XML");
+}
+
+// ProhibitDTD already refuses a DTD while parsing; the check after loading keeps the promise
+// even where a runtime ignores that setting.
+XmlDocument Loaded(ComPtr<IXMLDOMDocument2> doc, HRESULT hr, VARIANT_BOOL success) {
+  if (FAILED(hr) || success != VARIANT_TRUE) RaiseParseError(doc.get());
+  ComPtr<IXMLDOMDocumentType> doctype;
+  if (SUCCEEDED(doc->get_doctype(doctype.Out())) && doctype) throw XmlError(kDtdRefused);
+  return msxml::WrapDocument(std::move(doc));
+}
+
+// MSXML reads bytes in a SAFEARRAY of VT_UI1 as a document file: the encoding comes from its
+// byte-order mark or declaration.
+XmlDocument LoadBytes(std::string_view bytes) {
+  if (bytes.size() > static_cast<std::size_t>(LONG_MAX)) throw XmlError("XML document too large");
+  ComPtr<IXMLDOMDocument2> doc = msxml::CreateDocument();
+  SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
+  if (array == nullptr) throw XmlError("out of memory for the document's bytes");
+  Variant source;
+  source.get().vt = VT_ARRAY | VT_UI1;
+  source.get().parray = array;  // freed with source
+  if (!bytes.empty()) {
+    void* data = nullptr;
+    Check(SafeArrayAccessData(array, &data), "the document's bytes could not be copied");
+    std::memcpy(data, bytes.data(), bytes.size());
+    SafeArrayUnaccessData(array);
+  }
+  VARIANT_BOOL success = VARIANT_FALSE;
+  const HRESULT hr = doc->load(source.get(), &success);
+  return Loaded(std::move(doc), hr, success);
+}
+
+// Every line ends with CR LF, the last one too; a declaration names UTF-8, the encoding that the
+// text is written in when it leaves the module.
+std::u16string WithCrLfLines(const std::u16string& xml) {
+  std::u16string text;
+  text.reserve(xml.size() + xml.size() / 16 + 2);
+  for (std::size_t i = 0; i < xml.size(); ++i) {
+    if (xml[i] == u'\n' && (i == 0 || xml[i - 1] != u'\r')) text += u'\r';
+    text += xml[i];
+  }
+  if (text.size() < 2 || text.compare(text.size() - 2, 2, u"\r\n") != 0) text += u"\r\n";
+  return text;
+}
+
+std::u16string DeclarationNamingUtf8(std::u16string text) {
+  if (text.rfind(u"<?xml", 0) != 0) return text;
+  const std::size_t end = text.find(u"?>");
+  const std::size_t key = text.find(u"encoding", 0);
+  if (end == std::u16string::npos || key == std::u16string::npos || key > end) return text;
+  const std::size_t open = text.find_first_of(u"\"'", key);
+  if (open == std::u16string::npos || open > end) return text;
+  const std::size_t close = text.find(text[open], open + 1);
+  if (close == std::u16string::npos || close > end) return text;
+  text.replace(open + 1, close - open - 1, u"UTF-8");
+  return text;
+}
+
+DOMNodeType TypeOf(IXMLDOMNode* node) {
+  DOMNodeType type = NODE_INVALID;
+  Check(node->get_nodeType(&type), "the type of an XML node could not be read");
+  return type;
+}
+
+std::u16string NameOf(IXMLDOMNode* node) {
+  Bstr name;
+  Check(node->get_nodeName(name.Out()), "the name of an XML node could not be read");
+  return name.Text();
+}
+
+std::u16string ValueOf(IXMLDOMNode* node) {
+  Variant value;
+  Check(node->get_nodeValue(value.Out()), "the value of an XML node could not be read");
+  if (value.get().vt != VT_BSTR || value.get().bstrVal == nullptr) return {};
+  return std::u16string(reinterpret_cast<const char16_t*>(value.get().bstrVal),
+                        SysStringLen(value.get().bstrVal));
+}
+
+ComPtr<IXMLDOMNode> FirstChild(IXMLDOMNode* node) {
+  ComPtr<IXMLDOMNode> child;
+  Check(node->get_firstChild(child.Out()), "the children of an XML node could not be read");
+  return child;
+}
+
+ComPtr<IXMLDOMNode> NextSibling(IXMLDOMNode* node) {
+  ComPtr<IXMLDOMNode> next;
+  Check(node->get_nextSibling(next.Out()), "the children of an XML node could not be read");
+  return next;
+}
+
+// Walks the child elements of parent named name, calling take(child) until it returns false.
+template <typename Take>
+void ForEachChildElement(IXMLDOMNode* parent, std::u16string_view name, Take take) {
+  for (ComPtr<IXMLDOMNode> child = FirstChild(parent); child; child = NextSibling(child.get())) {
+    if (TypeOf(child.get()) != NODE_ELEMENT || NameOf(child.get()) != name) continue;
+    if (!take(std::move(child))) return;
+  }
+}
+
+}  // namespace
+
+XmlDocument XmlDocument::ParseBytes(std::string_view bytes) { return LoadBytes(bytes); }
+
+XmlDocument XmlDocument::ParseText(std::u16string_view text) {
+  // loadXML takes the text as it is; an encoding named by its declaration no longer applies.
+  ComPtr<IXMLDOMDocument2> doc = msxml::CreateDocument();
+  Bstr source(text);
+  VARIANT_BOOL success = VARIANT_FALSE;
+  const HRESULT hr = doc->loadXML(source.get(), &success);
+  return Loaded(std::move(doc), hr, success);
+}
+
+XmlElement XmlDocument::DocumentElement() const {
+  ComPtr<IXMLDOMElement> root;
+  const HRESULT hr = DocOf(*this)->get_documentElement(root.Out());
+  if (FAILED(hr) || !root) throw XmlError("the document has no document element");
+  ComPtr<IXMLDOMNode> node;
+  Check(root->QueryInterface(IID_IXMLDOMNode, reinterpret_cast<void**>(node.Out())),
+        "the document element could not be read");
+  return msxml::WrapElement(std::move(node));
+}
+
+std::u16string XmlDocument::ToText() const {
+  Bstr xml;
+  Check(DocOf(*this)->get_xml(xml.Out()), "the document could not be serialised");
+  return DeclarationNamingUtf8(WithCrLfLines(xml.Text()));
+}
+
+std::string XmlDocument::ToUtf8() const { return Utf16ToUtf8(ToText()); }
+
+std::u16string XmlElement::Name() const { return NameOf(NodeOf(*this)); }
+
+bool XmlElement::HasChildNodes() const {
+  VARIANT_BOOL has = VARIANT_FALSE;
+  Check(NodeOf(*this)->hasChildNodes(&has), "the children of an XML node could not be read");
+  return has == VARIANT_TRUE;
+}
+
+std::vector<XmlElement> XmlElement::ChildElements(std::u16string_view name) const {
+  std::vector<XmlElement> found;
+  ForEachChildElement(NodeOf(*this), name, [&](ComPtr<IXMLDOMNode> child) {
+    found.push_back(msxml::WrapElement(std::move(child)));
+    return true;
+  });
+  return found;
+}
+
+std::optional<XmlElement> XmlElement::FirstChildElement(std::u16string_view name) const {
+  std::optional<XmlElement> found;
+  ForEachChildElement(NodeOf(*this), name, [&](ComPtr<IXMLDOMNode> child) {
+    found = msxml::WrapElement(std::move(child));
+    return false;
+  });
+  return found;
+}
+
+std::u16string XmlElement::SingleText() const {
+  IXMLDOMNode* node = NodeOf(*this);
+  ComPtr<IXMLDOMNode> child = FirstChild(node);
+  if (!child) return {};
+  const DOMNodeType type = TypeOf(child.get());
+  const bool isText = type == NODE_TEXT || type == NODE_CDATA_SECTION;
+  if (!isText || NextSibling(child.get())) {
+    throw XmlError("element \"" + msxml::Utf8Of(NameOf(node)) + "\" does not hold a single text");
+  }
+  return ValueOf(child.get());
+}
+
+std::optional<std::u16string> XmlElement::Attribute(std::u16string_view name) const {
+  ComPtr<IXMLDOMElement> element;
+  if (FAILED(NodeOf(*this)->QueryInterface(IID_IXMLDOMElement,
+                                           reinterpret_cast<void**>(element.Out())))) {
+    return std::nullopt;
+  }
+  Bstr attributeName(name);
+  ComPtr<IXMLDOMAttribute> attribute;
+  const HRESULT hr = element->getAttributeNode(attributeName.get(), attribute.Out());
+  Check(hr, "an attribute could not be read");
+  if (hr != S_OK || !attribute) return std::nullopt;
+  Variant value;
+  Check(attribute->get_value(value.Out()), "an attribute could not be read");
+  if (value.get().vt != VT_BSTR || value.get().bstrVal == nullptr) return std::u16string();
+  return std::u16string(reinterpret_cast<const char16_t*>(value.get().bstrVal),
+                        SysStringLen(value.get().bstrVal));
+}
+
+}  // namespace platform
