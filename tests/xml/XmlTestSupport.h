@@ -1,6 +1,8 @@
 // Helpers shared by the XML service's tests: files, text conversion and the order stylesheet.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -34,20 +36,58 @@ inline platform::XmlDocument OrderStylesheet() {
   return platform::XmlDocument::ParseBytes(*bytes);
 }
 
-// The serialised document without its XML declaration and without the final line end, so
-// that expectations read as the element tree alone.
-inline std::string BodyWithoutDeclaration(const platform::XmlDocument& document) {
-  std::string text = document.ToUtf8();
-  if (text.rfind("<?xml", 0) == 0) text.erase(0, text.find("\r\n") + 2);
-  if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) text.resize(text.size() - 2);
-  return text;
+// Whether the service runs on libxml2/libxslt, whose messages the tests know word for word;
+// on another library a test only asks for a message at all.
+#ifdef _WIN32
+inline constexpr bool kLibxml2 = false;
+#else
+inline constexpr bool kLibxml2 = true;
+#endif
+
+inline bool MentionsOnLibxml2(const std::string& message, std::string_view libxml2Part) {
+  return kLibxml2 ? message.find(libxml2Part) != std::string::npos : !message.empty();
+}
+
+// The serialised document as its element tree alone: without the XML declaration, and
+// without the layout a serialiser may put between tags (line breaks and tabs; libxml2 writes
+// none). Blanks between tags stay, so that a text of blanks is still seen.
+inline std::string ElementText(const platform::XmlDocument& document) {
+  const std::string text = document.ToUtf8();
+  std::size_t start = 0;
+  if (text.rfind("<?xml", 0) == 0) start = text.find("?>") + 2;
+  std::string tree;
+  for (std::size_t i = start; i < text.size(); ++i) {
+    const bool layout = text[i] == '\r' || text[i] == '\n' || text[i] == '\t';
+    if (!layout) {
+      tree += text[i];
+      continue;
+    }
+    const std::size_t end = text.find_first_not_of(" \r\n\t", i);
+    const bool betweenTags = (tree.empty() || tree.back() == '>') &&
+                             (end == std::string::npos || text[end] == '<');
+    if (!betweenTags) {
+      tree += text[i];
+      continue;
+    }
+    i = (end == std::string::npos ? text.size() : end) - 1;
+  }
+  return tree;
+}
+
+// Every line feed of the text follows a carriage return, and the text ends with one.
+inline void ExpectCrLfLines(const std::string& text) {
+  ASSERT_GE(text.size(), 2u);
+  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
+    EXPECT_TRUE(at > 0 && text[at - 1] == '\r') << "bare line feed at " << at << " in " << text;
+  }
+  EXPECT_EQ(text.find("\r\r"), std::string::npos) << text;
 }
 
 // The host's answer (UTF-8 bytes) transformed by the order stylesheet, as element text.
 inline std::string TransformAnswer(std::string_view answerBytes) {
   platform::XmlDocument answer = platform::XmlDocument::ParseBytes(answerBytes);
-  return BodyWithoutDeclaration(
-      platform::TransformToDocument(answer.DocumentElement(), OrderStylesheet()));
+  return ElementText(platform::TransformToDocument(answer.DocumentElement(), OrderStylesheet()));
 }
 
 }  // namespace xmltest

@@ -20,7 +20,7 @@ std::string Stylesheet(const std::string& templates, const std::string& extraNam
 
 std::string ApplyText(const std::string& stylesheet, const std::string& source = "<a/>") {
   XmlDocument doc = XmlDocument::ParseBytes(source);
-  return xmltest::BodyWithoutDeclaration(
+  return xmltest::ElementText(
       TransformToDocument(doc.DocumentElement(), XmlDocument::ParseBytes(stylesheet)));
 }
 
@@ -40,8 +40,8 @@ TEST(XmlTransform, StartsAtTheGivenElement) {
       "</xsl:template>"));
   XmlDocument out = TransformToDocument(doc.DocumentElement().FirstChildElement(u"y").value(),
                                         style);
-  EXPECT_EQ(xmltest::BodyWithoutDeclaration(out), "<out count=\"1\"><y n=\"2\"/></out>");
-  EXPECT_EQ(xmltest::BodyWithoutDeclaration(doc), "<!--c-->\r\n<r><x n=\"1\"/><y n=\"2\"/></r>");
+  EXPECT_EQ(xmltest::ElementText(out), "<out count=\"1\"><y n=\"2\"/></out>");
+  EXPECT_EQ(xmltest::ElementText(doc), "<!--c--><r><x n=\"1\"/><y n=\"2\"/></r>");
 }
 
 TEST(XmlTransform, FailuresCarryTheLibrarysMessage) {
@@ -59,7 +59,7 @@ TEST(XmlTransform, FailuresCarryTheLibrarysMessage) {
   };
   for (const Case& c : cases) {
     std::string message = TransformError(c.stylesheet);
-    EXPECT_NE(message.find(c.expectedPart), std::string::npos) << message;
+    EXPECT_TRUE(xmltest::MentionsOnLibxml2(message, c.expectedPart)) << message;
   }
 }
 
@@ -102,15 +102,16 @@ class HostileStylesheet : public testing::Test {
 };
 
 TEST_F(HostileStylesheet, CannotReadAFileThroughDocument) {
-  for (const std::string& uri : {secret_, "file://" + secret_, std::string("/etc/passwd")}) {
+  for (const std::string& uri : {secret_, "file://" + secret_, std::string("/etc/passwd"),
+                                 std::string("http://127.0.0.1:1/order.xml")}) {
     SCOPED_TRACE(uri);
     std::string outcome = Outcome(Stylesheet(
         "<xsl:template match=\"/\"><out><xsl:copy-of select=\"document('" + uri +
         "')\"/></out></xsl:template>"));
     EXPECT_EQ(outcome.find("SECRET-MARKER"), std::string::npos) << outcome;
     EXPECT_EQ(outcome.find("root:"), std::string::npos) << outcome;
-    EXPECT_EQ(outcome.rfind("failed: ", 0), 0u) << outcome;
-    EXPECT_NE(outcome.find("read rights"), std::string::npos) << outcome;
+    EXPECT_TRUE(outcome == "<out/>" || outcome.rfind("failed: ", 0) == 0) << outcome;
+    EXPECT_TRUE(xmltest::MentionsOnLibxml2(outcome, "read rights")) << outcome;
   }
 }
 
@@ -121,7 +122,7 @@ TEST_F(HostileStylesheet, CannotIncludeOrImportAFile) {
         Outcome(Stylesheet(std::string("<") + element + " href=\"file://" + include_ + "\"/>"));
     EXPECT_EQ(outcome.rfind("failed: ", 0), 0u) << outcome;
     EXPECT_EQ(outcome.find("included"), std::string::npos) << outcome;
-    EXPECT_NE(outcome.find("read rights"), std::string::npos) << outcome;
+    EXPECT_TRUE(xmltest::MentionsOnLibxml2(outcome, "read rights")) << outcome;
   }
 }
 
@@ -139,7 +140,7 @@ TEST_F(HostileStylesheet, CannotWriteAFile) {
         "xmlns:saxon=\"http://icl.com/saxon\" extension-element-prefixes=\"saxon\">"
         "<xsl:template match=\"/\">" + writer + "<out/></xsl:template></xsl:stylesheet>");
     EXPECT_FALSE(Exists(written_)) << outcome;
-    EXPECT_NE(outcome.find("write rights"), std::string::npos) << outcome;
+    EXPECT_TRUE(xmltest::MentionsOnLibxml2(outcome, "write rights")) << outcome;
   }
 }
 

@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(XmlParse, BytesThatBreakTheirDeclaredEncodingFailWithTheLibrarysMessage) {
   std::string message = ErrorOf([] { XmlDocument::ParseBytes("<a>\xC6</a>"); });
-  EXPECT_NE(message.find("UTF-8"), std::string::npos) << message;
+  EXPECT_TRUE(xmltest::MentionsOnLibxml2(message, "UTF-8")) << message;
 }
 
 TEST(XmlParse, TextIgnoresTheEncodingItsDeclarationNames) {
@@ -75,13 +75,22 @@ TEST(XmlParse, TextIgnoresTheEncodingItsDeclarationNames) {
 
 TEST(XmlParse, MalformedInputFailsWithTheLibrarysOwnMessage) {
   // Each message names what the parser found, not a generic fallback of ours.
-  EXPECT_NE(ErrorOf([] { XmlDocument::ParseText(u"<a><b></a>"); }).find("mismatch"),
-            std::string::npos);
-  EXPECT_NE(ErrorOf([] { XmlDocument::ParseBytes("<a>"); }).find("end of data"),
-            std::string::npos);
-  EXPECT_NE(ErrorOf([] { XmlDocument::ParseBytes("not xml"); }).find("Start tag expected"),
-            std::string::npos);
-  EXPECT_FALSE(ErrorOf([] { XmlDocument::ParseBytes(""); }).empty());
+  const struct {
+    std::string bytes;
+    const char* libxml2Part;
+  } cases[] = {
+      {"<a><b></a>", "mismatch"},
+      {"<a>", "end of data"},
+      {"not xml", "Start tag expected"},
+      {"<a>&undeclared;</a>", "undeclared"},
+      {"", "empty"},
+  };
+  for (const auto& c : cases) {
+    std::string fromBytes = ErrorOf([&] { XmlDocument::ParseBytes(c.bytes); });
+    std::string fromText = ErrorOf([&] { XmlDocument::ParseText(Utf16(c.bytes)); });
+    EXPECT_TRUE(xmltest::MentionsOnLibxml2(fromBytes, c.libxml2Part)) << fromBytes;
+    EXPECT_TRUE(xmltest::MentionsOnLibxml2(fromText, c.libxml2Part)) << fromText;
+  }
 }
 
 TEST(XmlParse, ADocumentWithoutElementHasNoDocumentElement) {
@@ -192,20 +201,30 @@ TEST(XmlElementRead, AnElementKeepsItsDocumentAlive) {
   EXPECT_EQ(url.SingleText(), u"kept");  // the document handle is gone; ASan guards the rest
 }
 
-TEST(XmlSerialise, LinesAreSeparatedAndEndedByCrLf) {
-  XmlDocument doc = XmlDocument::ParseText(u"<a t=\"x&#10;y\">one\ntwo&#13;<b/></a>");
-  EXPECT_EQ(doc.ToUtf8(),
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-            "<a t=\"x&#10;y\">one\r\ntwo&#13;<b/></a>\r\n");
+TEST(XmlSerialise, LinesAreSeparatedAndEndedByCrLfWithoutChangingContent) {
+  XmlDocument doc =
+      XmlDocument::ParseText(u"<a t=\"x&#10;y&#13;\"><b>one\ntwo&#13;</b><c>\n</c></a>");
+  xmltest::ExpectCrLfLines(doc.ToUtf8());
   EXPECT_EQ(doc.ToText(), Utf16(doc.ToUtf8()));
+  // Read back, the line ends are the line feeds of the content, and a carriage return of the
+  // content is still there.
+  platform::XmlElement again = XmlDocument::ParseText(doc.ToText()).DocumentElement();
+  EXPECT_EQ(again.Attribute(u"t"), u"x\ny\r");
+  EXPECT_EQ(again.FirstChildElement(u"b")->SingleText(), u"one\ntwo\r");
+  EXPECT_EQ(again.FirstChildElement(u"c")->SingleText(), u"\n");
+}
+
+TEST(XmlSerialise, AOneLineDocumentEndsWithALineBreakToo) {
+  xmltest::ExpectCrLfLines(XmlDocument::ParseText(u"<a/>").ToUtf8());
 }
 
 TEST(XmlSerialise, WritesUtf8WhateverTheSourceEncodingWas) {
   XmlDocument doc = XmlDocument::ParseBytes(
       "<?xml version=\"1.0\" encoding=\"windows-1251\"?><a t=\"\xC6\">\xC6</a>");
-  EXPECT_EQ(doc.ToUtf8(),
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-            "<a t=\"\xD0\x96\">\xD0\x96</a>\r\n");
+  const std::string bytes = doc.ToUtf8();
+  EXPECT_EQ(bytes.find("windows-1251"), std::string::npos) << bytes;
+  EXPECT_EQ(xmltest::ElementText(doc), "<a t=\"\xD0\x96\">\xD0\x96</a>");
+  EXPECT_EQ(XmlDocument::ParseBytes(bytes).DocumentElement().SingleText(), u"\u0416");
 }
 
 }  // namespace

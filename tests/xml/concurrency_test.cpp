@@ -1,0 +1,64 @@
+// The XML service on several threads at once: each thread's failures carry its own message and
+// each transformation its own result.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "XmlTestSupport.h"
+
+namespace {
+
+struct ThreadOutcome {
+  std::string parseMessage;
+  std::string transformMessage;
+  std::string order;
+};
+
+ThreadOutcome RunOnOneThread(int index, const std::string& answer) {
+  ThreadOutcome outcome;
+  const std::string tag = "tag" + std::to_string(index);
+  for (int round = 0; round < 20; ++round) {
+    try {
+      platform::XmlDocument::ParseBytes("<" + tag + "></other>");
+    } catch (const platform::XmlError& error) {
+      outcome.parseMessage = error.what();
+    }
+    try {
+      platform::XmlDocument doc = platform::XmlDocument::ParseBytes("<a/>");
+      platform::TransformToDocument(doc.DocumentElement(),
+                                    platform::XmlDocument::ParseBytes("<" + tag + "/>"));
+    } catch (const platform::XmlError& error) {
+      outcome.transformMessage = error.what();
+    }
+    outcome.order = xmltest::TransformAnswer(answer);
+  }
+  return outcome;
+}
+
+TEST(XmlConcurrency, ThreadsKeepTheirMessagesAndResultsApart) {
+  const std::string answer = xmltest::Fixture("answer_open_order.xml");
+  const std::string expectedOrder = xmltest::TransformAnswer(answer);
+  constexpr int kThreads = 8;
+  std::vector<ThreadOutcome> outcomes(kThreads);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&outcomes, &answer, i] {
+      outcomes[static_cast<std::size_t>(i)] = RunOnOneThread(i, answer);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int i = 0; i < kThreads; ++i) {
+    const ThreadOutcome& outcome = outcomes[static_cast<std::size_t>(i)];
+    const std::string tag = "tag" + std::to_string(i);
+    // "tag1" is a prefix of no other thread's tag below ten threads.
+    EXPECT_NE(outcome.parseMessage.find(tag + " line"), std::string::npos) << outcome.parseMessage;
+    EXPECT_EQ(outcome.parseMessage.find(';'), std::string::npos) << outcome.parseMessage;
+    EXPECT_NE(outcome.transformMessage.find("not a stylesheet"), std::string::npos)
+        << outcome.transformMessage;
+    EXPECT_EQ(outcome.order, expectedOrder);
+  }
+}
+
+}  // namespace
