@@ -55,7 +55,9 @@ qp6Bool RefItem::GetItemIntProp(const char* Name, std::int32_t* Value) {
   return qp6True;
 }
 
-void RefItem::GetChildItem(std::int32_t Index, IReferentItem** Out) { HandOut(children, Index, Out); }
+void RefItem::GetChildItem(std::int32_t Index, IReferentItem** Out) {
+  HandOut(children, Index, Out);
+}
 
 std::int32_t RefItem::GetChildCount() { return static_cast<std::int32_t>(children.size()); }
 
@@ -68,10 +70,14 @@ qp6Bool RefItem::ContainsItem(IReferentItem* Item) {
 
 std::int32_t CurrLine::GetPayBindingCount() { return static_cast<std::int32_t>(bindings.size()); }
 
-void CurrLine::GetPayBinding(std::int32_t Index, iPayBinding** Out) { HandOut(bindings, Index, Out); }
+void CurrLine::GetPayBinding(std::int32_t Index, iPayBinding** Out) {
+  HandOut(bindings, Index, Out);
+}
 
 std::int32_t PrintCheck::GetCurrLineCount() { return static_cast<std::int32_t>(lines.size()); }
 
-void PrintCheck::GetCurrLine(std::int32_t Index, iCheckCurrLine** Out) { HandOut(lines, Index, Out); }
+void PrintCheck::GetCurrLine(std::int32_t Index, iCheckCurrLine** Out) {
+  HandOut(lines, Index, Out);
+}
 
 }  // namespace hostsim

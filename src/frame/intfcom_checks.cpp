@@ -24,7 +24,8 @@ void tInterfaceCommon::EnumCheckItems(void* Sessions, std::int32_t CheckItemRefC
     const std::int32_t lineCount = host->ListCount(CommonInterface(), lines);
     for (std::int32_t j = 0; j < lineCount; ++j) {
       void* line = host->ListItemAt(CommonInterface(), lines, j);
-      if (CheckItemRefColNum == 0 || GetIntProperty(line, kRefColNumProp, 0) == CheckItemRefColNum) {
+      if (CheckItemRefColNum == 0 ||
+          GetIntProperty(line, kRefColNumProp, 0) == CheckItemRefColNum) {
         Callback.Code(Callback.Data, line, Param, session);
       }
     }

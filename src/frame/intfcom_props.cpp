@@ -15,7 +15,8 @@ constexpr char kPathSeparator = '.';
 
 // ReadObjProp delivers either an object or a 32-bit integer in the low bits of the cell.
 std::int32_t CellAsInteger(void* cell) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(cell)));
+  return static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(cell)));
 }
 
 // One ReadObjProp of the last part of a path; false when there is no object to ask or the

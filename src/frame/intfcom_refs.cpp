@@ -47,8 +47,9 @@ std::string ReadItemName(Fill fill) {
   std::array<char, kItemNameBuffer> buffer{};
   fill(buffer.data(), static_cast<std::int32_t>(buffer.size()));
   const void* zero = std::memchr(buffer.data(), 0, buffer.size());
-  const std::size_t length = zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - buffer.data())
-                                             : buffer.size();
+  const std::size_t length =
+      zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - buffer.data())
+                      : buffer.size();
   return std::string(buffer.data(), length);
 }
 
@@ -109,7 +110,7 @@ std::int32_t tInterfaceCommon::RefItemCode(IReferentItem* Item) {
 }
 
 TIntfRef<IClassifierItem> tInterfaceCommon::RefItemMainParent(IReferentItem* Item,
-                                                               std::int32_t ParentColID) {
+                                                              std::int32_t ParentColID) {
   if (Item == nullptr) return {};
   std::int32_t parentIdent = 0;
   if (Item->GetItemIntProp(kMainParentProp, &parentIdent) == qp6False) return {};
