@@ -42,7 +42,19 @@ class ExecuteXml : public frametest::HostedFrame {
     return calls;
   }
 
-  hostsim::ScriptXml xml{host};
+  // Also notes what the answer cell held when the host received it.
+  class TCellNotingXml : public hostsim::ScriptXml {
+   public:
+    using ScriptXml::ScriptXml;
+    void QP6_CALL ProcessXMLCommand(std::int32_t Reserved, const char* Request,
+                                    std::int32_t Length, void** Answer) override {
+      cellsOnEntry.push_back(Answer != nullptr ? *Answer : &cellsOnEntry);
+      ScriptXml::ProcessXMLCommand(Reserved, Request, Length, Answer);
+    }
+    std::vector<void*> cellsOnEntry;
+  };
+
+  TCellNotingXml xml{host};
 };
 
 TEST_F(ExecuteXml, SendsTheCommandInTheEnvelopeAsUtf8WithAZeroAfter) {
@@ -54,6 +66,7 @@ TEST_F(ExecuteXml, SendsTheCommandInTheEnvelopeAsUtf8WithAZeroAfter) {
   EXPECT_EQ(requests[0].bytes, kHead + "<QP6CMD CMD=\"GetOrder\"/>" + kTail);
   EXPECT_TRUE(requests[0].zeroAfter);
   EXPECT_EQ(requests[0].reserved, 0);
+  EXPECT_EQ(xml.cellsOnEntry, std::vector<void*>{nullptr}) << "the answer cell starts null";
   EXPECT_EQ(CallsAfterQuery(), (std::vector<std::string>{"SetBufferSize 17", "GetBufferSize",
                                                          "SetBufferSize 0"}));
 }
