@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <system_error>
 #include <utility>
@@ -16,7 +15,10 @@ std::string ReadTail(const std::string& path, std::uintmax_t size, std::uintmax_
   // One byte more than is kept, so that LastWholeLines sees whether the tail starts a line.
   std::uintmax_t tail = keepBytes + 1 < size ? keepBytes + 1 : size;
   in.seekg(static_cast<std::streamoff>(size - tail));
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string content(static_cast<std::size_t>(tail), '\0');
+  in.read(content.data(), static_cast<std::streamsize>(content.size()));
+  content.resize(static_cast<std::size_t>(in.gcount()));
+  return content;
 }
 
 // Replaces the file in one step, so that a reader never sees it half written.

@@ -64,8 +64,12 @@ std::string PrintfSpec(const Placeholder& p, const char* conversion) {
   std::string spec = "%";
   if (p.leftAlign) spec += '-';
   if (p.width) spec += std::to_string(*p.width);
-  if (p.precision) spec += "." + std::to_string(*p.precision);
-  return spec + conversion;
+  if (p.precision) {
+    spec += '.';
+    spec += std::to_string(*p.precision);
+  }
+  spec += conversion;
+  return spec;
 }
 
 // The spec is built above from a parsed placeholder and one fixed conversion, never taken
