@@ -5,6 +5,8 @@
 namespace boundary {
 namespace {
 
+using HostServes = hostsim::ScriptHost::Served;
+
 std::string OpenOrder(const std::string& guid) {
   return "<QP6QueryResult Status=\"Ok\"><Order guid=\"" + guid +
          "\" version=\"4\" finished=\"0\" totalPieces=\"2\" code=\"9\"><Station code=\"1\"/>"
@@ -168,23 +170,81 @@ TEST_F(DeliveryHttp, FailedQueryIsLoggedUnstamped) {
   EXPECT_TRUE(found) << LogText();
 }
 
+// No XML interface, or one offered with a status other than 0: the query fails, nothing is sent,
+// and a pointer the host handed out anyway is given back (TearDown counts the references).
 TEST_F(DeliveryHttp, WithoutXmlInterfaceTheQueryFails) {
-  host.served.clear();
+  for (const HostServes& served :
+       {HostServes{nullptr, QP6_E_NOINTERFACE}, HostServes{&xml, 1}}) {
+    host.served = {{IID_iQP6XMLInterface, served}};
+    xml.Script("GetOrder", OpenOrder("G1"));
+    Delivery d = Open();
+    const HttpAnswer a = Get(d.http.get(), "/zolo_getorder/1.xml");
+    EXPECT_EQ(a.status, 404) << served.status;
+    EXPECT_EQ(a.body, " ") << served.status;
+    EXPECT_TRUE(Requests().empty()) << served.status;
+    EXPECT_EQ(xml.refs.Value(), 1) << "status " << served.status;
+  }
+}
+
+// Failures the host raises inside its own calls stay inside the module.
+TEST_F(DeliveryHttp, HostFailuresNeverReachTheHost) {
+  xml.Script("GetOrder", hostsim::ScriptXml::Scripted{OpenOrder("G1"), "host fault in GetOrder"});
+  xml.Script("VoidOrder", hostsim::ScriptXml::Scripted{std::string("<ok/>"), "host fault in VoidOrder"});
   Delivery d = Open();
-  const HttpAnswer a = Get(d.http.get(), "/zolo_getorder/1.xml");
-  EXPECT_EQ(a.status, 404);
-  EXPECT_EQ(a.body, " ");
+  const HttpAnswer got = Get(d.http.get(), "/zolo_getorder/1.xml", 200);
+  EXPECT_EQ(got.status, 404);
+  EXPECT_EQ(got.body, " ");
+  EXPECT_EQ(Get2(d.http2.get(), RequestDocument("/zolo_getorder/1.xml", "DELETE"), 777).status, 777);
+  const std::string log = LogText();
+  EXPECT_NE(log.find("Exception in GetResXML: host fault in GetOrder"), std::string::npos) << log;
+  EXPECT_NE(log.find("Exception in DeleteOrder: host fault in VoidOrder"), std::string::npos) << log;
+}
+
+// A response stream that fails: getHTTPContent and getHTTPContent2 both answer 500.
+TEST_F(DeliveryHttp, FailingResponseStreamGives500) {
+  xml.Script("GetOrder", OpenOrder("G1"));
+  Delivery d = Open();
+  hostsim::MemoryStream request;
+  hostsim::MemoryStream response;
+  response.FailWith("disk full");
+  std::int32_t status = 200;
+  d.http->getHTTPContent(u"/zolo_getorder/1.xml", 0, &request, &response, &status);
+  EXPECT_EQ(status, 500);
+  status = 200;
+  const std::string doc = RequestDocument("/zolo_getorder/1.xml", "GET");
+  d.http2->getHTTPContent2(doc.c_str(), &request, &response, &status);
+  EXPECT_EQ(status, 500);
+  EXPECT_EQ(response.refs.Value(), 1);
+  const std::string log = LogText();
+  EXPECT_NE(log.find("Exception in getHTTPContent: disk full"), std::string::npos) << log;
+  EXPECT_NE(log.find("Exception in getHTTPContent2: disk full"), std::string::npos) << log;
 }
 
 // --- The second handler ----------------------------------------------------------------------
 
-TEST_F(DeliveryHttp, RequestDocumentIsDecodedAndDefaultsToGet) {
+struct DecodedCase {
+  const char* url;  // the content of the "URL" element
+  const char* id;   // UTF-8
+};
+
+class DecodedUrl : public DeliveryHttp, public ::testing::WithParamInterface<DecodedCase> {};
+
+// The URL of a request document is percent-decoded; without a "Method" it is a GET.
+TEST_P(DecodedUrl, NamesTheOrder) {
   xml.Script("GetOrder", OpenOrder("G1"));
   Delivery d = Open();
-  const HttpAnswer a = Get2(d.http2.get(), RequestDocument("%2Fzolo_getorder%2F12%20A.xml", ""));
+  const HttpAnswer a = Get2(d.http2.get(), RequestDocument(GetParam().url, ""));
   EXPECT_EQ(a.status, 200);
-  EXPECT_EQ(Requests(), std::vector<std::string>{GetOrderRequest("12 A")});
+  EXPECT_EQ(Requests(), std::vector<std::string>{GetOrderRequest(GetParam().id)});
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DecodedUrl,
+    ::testing::Values(DecodedCase{"%2Fzolo_getorder%2F12%20A.xml", "12 A"},
+                      DecodedCase{"/zolo_getorder/a+b.xml", "a+b"},
+                      DecodedCase{"/zolo_getorder/%D0%9B%u0416.xml", "\xD0\x9B\xD0\x96"},
+                      DecodedCase{"/zolo_getorder/%uD83D%uDE00.xml", "\xF0\x9F\x98\x80"},
+                      DecodedCase{"/zolo_getorder/x%26y.xml", "x&amp;y"}));
 
 TEST_F(DeliveryHttp, DeleteVoidsAndKeepsTheHostsStatus) {
   Delivery d = Open();

@@ -1,5 +1,7 @@
 // The delivery object's settings, read once by Initialize, as the host sees their effect: in the
 // void command it sends, in whether a delivered order is voided, and in the log.
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "BoundaryHost.h"
@@ -86,6 +88,56 @@ TEST_F(DeliveryLog, TestModeWritesOnTheCallersThread) {
   host.intSysParams["#SYS#TestMode"] = 5;
   Delivery d = Open();
   EXPECT_NE(LogText().find(kFirstLine + std::string("0")), std::string::npos) << LogText();
+}
+
+}  // namespace
+}  // namespace boundary
+
+namespace boundary {
+namespace {
+
+using DeliveryInit = BoundaryTest;
+
+TEST_F(DeliveryInit, ReadsTheGateThenItsSettingsInOrder) {
+  Delivery d = Open();
+  EXPECT_EQ(host.Calls(), (std::vector<std::string>{
+                              "ReadIntSysParam 0 #SYS#CheckDBVersion",
+                              "ReadIntSysParam 0 #SYS#TestMode", "ReadStrParam 0",
+                              "ReadIntParam 1", "ReadIntParam 2", "ReadIntParam 3",
+                              "ReadIntParam 4"}));
+}
+
+// The log name is read by the text protocol: a name longer than the first buffer of 256 bytes
+// is read again whole, then cut to 255 bytes as the log file's name.
+TEST_F(DeliveryInit, LongLogNameIsReadAgainAndCutTo255) {
+  const std::string dir = LogPath().parent_path().string() + "/";
+  ASSERT_LT(dir.size(), 200u);
+  for (const std::size_t length : {256u, 257u}) {
+    // A letter of its own for each length, so that the two cut names differ.
+    const std::string name = dir + std::string(length - dir.size(), length == 256u ? 'n' : 'm');
+    host.strParams[0] = name;
+    host.ClearCalls();
+    Delivery d = Open(static_cast<std::int32_t>(length));
+    EXPECT_EQ(host.TextCapacities(),
+              (length == 256u ? std::vector<std::int32_t>{256}
+                              : std::vector<std::int32_t>{256, 257}));
+    d = Delivery();
+    std::ifstream cut(name.substr(0, 255));
+    std::string first;
+    std::getline(cut, first);
+    EXPECT_NE(first.find(". Interface initialized ver 13"), std::string::npos) << length;
+  }
+}
+
+// A host that finds the long name the first time but not the second: the default, no log name.
+TEST_F(DeliveryInit, SecondTextReadRefusedGivesTheDefault) {
+  const std::string dir = LogPath().parent_path().string() + "/";
+  host.strParams[0] = dir + std::string(300 - dir.size(), 'r');
+  host.refuseSecondTextRead = true;
+  Delivery d = Open();
+  EXPECT_EQ(host.TextCapacities(), (std::vector<std::int32_t>{256, 300}));
+  d = Delivery();
+  EXPECT_TRUE(std::filesystem::is_empty(LogPath().parent_path()));
 }
 
 }  // namespace
