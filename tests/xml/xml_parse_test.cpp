@@ -174,6 +174,19 @@ INSTANTIATE_TEST_SUITE_P(
         SingleTextCase{"ProcessingInstruction", "<URL><?p x?></URL>", nullptr}),
     [](const testing::TestParamInfo<SingleTextCase>& p) { return p.param.label; });
 
+TEST(XmlElementRead, ALongTextWithReferencesIsStillOneText) {
+  // Parsers hand over long character data in pieces; the element must still hold one text.
+  std::string url = "/zolo_getorder/";
+  std::u16string expected = u"/zolo_getorder/";
+  for (int i = 0; i < 2000; ++i) {
+    url += "ab&amp;";
+    expected += u"ab&";
+  }
+  platform::XmlElement element =
+      XmlDocument::ParseBytes("<r><URL>" + url + "</URL></r>").DocumentElement();
+  EXPECT_EQ(element.FirstChildElement(u"URL")->SingleText(), expected);
+}
+
 TEST(XmlElementRead, NamesChildrenAndAttributesCompareExactly) {
   XmlDocument doc = XmlDocument::ParseText(
       u"<q:req xmlns:q=\"urn:x\" Kind=\"k\" q:Kind=\"qk\">"
