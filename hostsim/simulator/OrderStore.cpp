@@ -31,8 +31,14 @@ constexpr std::string_view kAnswerElement = "QP6QueryResult";
 // end in ".xml", so no listing ever takes one for an order.
 fs::path TemporaryFor(const fs::path& file) {
   static std::atomic<unsigned> counter{0};
-  return file.parent_path() / ("." + file.filename().string() + "." + std::to_string(::getpid()) +
-                               "." + std::to_string(++counter) + ".tmp");
+  std::string name = ".";
+  name += file.filename().string();
+  name += '.';
+  name += std::to_string(::getpid());
+  name += '.';
+  name += std::to_string(++counter);
+  name += ".tmp";
+  return file.parent_path() / name;
 }
 
 XmlDoc ParseAnswer(const fs::path& file, const std::string& bytes) {
