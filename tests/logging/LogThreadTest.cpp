@@ -166,7 +166,8 @@ TEST_F(LogThreadTest, BurstFromSeveralThreadsIsWrittenCompletelyInEachThreadsOrd
   std::vector<std::string> lines = logtest::ReadLines(logFile);
   ASSERT_EQ(lines.size(), static_cast<std::size_t>(kThreads * kLinesEach));
   for (const std::string& line : lines) {
-    int thread = std::stoi(line.substr(0, line.find(' ')));
+    std::size_t thread = std::stoul(line.substr(0, line.find(' ')));
+    ASSERT_LT(thread, next.size()) << line;
     ASSERT_EQ(line, std::to_string(thread) + " " + std::to_string(next[thread]));
     ++next[thread];
   }
