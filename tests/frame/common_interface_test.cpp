@@ -95,15 +95,18 @@ TEST_P(ErrorMessageFormat, WritesAtMostMaxLenCharactersAndAZero) {
       << "nothing is written after the zero";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ErrorMessageFormat,
-                         ::testing::Values(FormatCase{5, 6, u"Except"},
-                                           FormatCase{5, 100, u"Exception \"%s\""},
-                                           FormatCase{5, 14, u"Exception \"%s\""},
-                                           FormatCase{5, 13, u"Exception \"%s"},
-                                           FormatCase{5, 0, u""},
-                                           FormatCase{5, -1, u""},  // outside the contract
-                                           FormatCase{4, 10, u""},
-                                           FormatCase{0, 10, u""}));
+const FormatCase kFormatCases[] = {
+    {5, 6, u"Except"},
+    {5, 100, u"Exception \"%s\""},
+    {5, 14, u"Exception \"%s\""},
+    {5, 13, u"Exception \"%s"},
+    {5, 0, u""},
+    {5, -1, u""},  // outside the contract: treated as 0
+    {4, 10, u""},
+    {0, 10, u""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ErrorMessageFormat, ::testing::ValuesIn(kFormatCases));
 
 // --- GetLastErrorParams ----------------------------------------------------------------------
 
@@ -148,9 +151,10 @@ TEST_F(InterfaceInfo, BaseClassAnswers) {
   ASSERT_EQ(shortName.find('/'), std::string::npos);
 
   const std::vector<std::pair<std::int32_t, std::string>> expected = {
-      {-1, "1"},        {-2, kUntouched}, {-3, "22"},     {-4, shortName},  {-5, "0"},
+      {-1, "1"},        {-2, kUntouched}, {-3, "22"},      {-4, shortName}, {-5, "0"},
       {-6, kUntouched}, {-7, "7"},        {0, kUntouched}, {1, kUntouched}, {-8, kUntouched}};
-  for (const auto& [param, answer] : expected) EXPECT_EQ(Ask(*object.Get(), param), answer) << param;
+  for (const auto& [param, answer] : expected)
+    EXPECT_EQ(Ask(*object.Get(), param), answer) << param;
   EXPECT_EQ(host.LiveBuffers(), 0u);
 }
 

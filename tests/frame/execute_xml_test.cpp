@@ -46,8 +46,8 @@ class ExecuteXml : public frametest::HostedFrame {
   class TCellNotingXml : public hostsim::ScriptXml {
    public:
     using ScriptXml::ScriptXml;
-    void QP6_CALL ProcessXMLCommand(std::int32_t Reserved, const char* Request,
-                                    std::int32_t Length, void** Answer) override {
+    void QP6_CALL ProcessXMLCommand(std::int32_t Reserved, const char* Request, std::int32_t Length,
+                                    void** Answer) override {
       cellsOnEntry.push_back(Answer != nullptr ? *Answer : &cellsOnEntry);
       ScriptXml::ProcessXMLCommand(Reserved, Request, Length, Answer);
     }
@@ -67,8 +67,8 @@ TEST_F(ExecuteXml, SendsTheCommandInTheEnvelopeAsUtf8WithAZeroAfter) {
   EXPECT_TRUE(requests[0].zeroAfter);
   EXPECT_EQ(requests[0].reserved, 0);
   EXPECT_EQ(xml.cellsOnEntry, std::vector<void*>{nullptr}) << "the answer cell starts null";
-  EXPECT_EQ(CallsAfterQuery(), (std::vector<std::string>{"SetBufferSize 17", "GetBufferSize",
-                                                         "SetBufferSize 0"}));
+  EXPECT_EQ(CallsAfterQuery(),
+            (std::vector<std::string>{"SetBufferSize 17", "GetBufferSize", "SetBufferSize 0"}));
 }
 
 TEST_F(ExecuteXml, CountsUtf8BytesAndPlacesMarkupCharactersUnchanged) {

@@ -26,8 +26,7 @@ struct TextCase {
   std::string result;
 };
 
-class TextRead : public frametest::HostedFrame,
-                 public ::testing::WithParamInterface<TextCase> {};
+class TextRead : public frametest::HostedFrame, public ::testing::WithParamInterface<TextCase> {};
 
 TEST_P(TextRead, SystemAndOwnTextParametersFollowTheProtocol) {
   const TextCase& c = GetParam();
@@ -50,8 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
     Protocol, TextRead,
     ::testing::Values(
         TextCase{"FitsTheFirstBuffer", std::string(256, 'a'), false, {256}, std::string(256, 'a')},
-        TextCase{"NeedsASecondBuffer", std::string(257, 'b'), false, {256, 257},
-                 std::string(257, 'b')},
+        TextCase{
+            "NeedsASecondBuffer", std::string(257, 'b'), false, {256, 257}, std::string(257, 'b')},
         TextCase{"EmptyValue", std::string(), false, {256}, std::string()},
         TextCase{"Unknown", std::nullopt, false, {256}, kDefault},
         TextCase{"SecondReadRefused", std::string(300, 'c'), true, {256, 300}, kDefault}),

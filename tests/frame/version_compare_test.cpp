@@ -24,21 +24,23 @@ TEST_P(CompareVersionsTable, OrdersDottedTexts) {
   EXPECT_EQ(Sign(frame::CompareVersions(c.b, c.a)), -c.sign);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Versions, CompareVersionsTable,
-    ::testing::Values(VersionCase{u"1.2", u"1.10", -1},   // numbers, not texts
-                      VersionCase{u"2.0", u"2", 1},       // more parts is newer
-                      VersionCase{u"7.5a", u"7.5b", -1},  // rests after the number
-                      VersionCase{u" 7.5", u"7.5", 0},    // a part before a dot is trimmed
-                      VersionCase{u"7.5 ", u"7.5", 1},    // the last part is not
-                      VersionCase{u"1.2.3", u"1.2.3", 0},
-                      VersionCase{u"1", u"", 1},  // anything non-empty is newer than nothing
-                      VersionCase{u"", u"", 0},
-                      VersionCase{u"10.0", u"9.9", 1},
-                      VersionCase{u"\t3\r.1", u"3.1", 0},  // control characters count as blanks
-                      // Numbers too long for 32 bits saturate instead of overflowing.
-                      VersionCase{u"99999999999.1", u"2147483647.2", -1},
-                      VersionCase{u"99999999999", u"2147483647", 0}));
+const VersionCase kVersionCases[] = {
+    {u"1.2", u"1.10", -1},   // numbers, not texts
+    {u"2.0", u"2", 1},       // more parts is newer
+    {u"7.5a", u"7.5b", -1},  // rests after the number
+    {u" 7.5", u"7.5", 0},    // a part before a dot is trimmed
+    {u"7.5 ", u"7.5", 1},    // the last part is not
+    {u"1.2.3", u"1.2.3", 0},
+    {u"1", u"", 1},  // anything non-empty is newer than nothing
+    {u"", u"", 0},
+    {u"10.0", u"9.9", 1},
+    {u"\t3\r.1", u"3.1", 0},  // control characters count as blanks
+    // Numbers too long for 32 bits saturate instead of overflowing.
+    {u"99999999999.1", u"2147483647.2", -1},
+    {u"99999999999", u"2147483647", 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Versions, CompareVersionsTable, ::testing::ValuesIn(kVersionCases));
 
 struct PartCase {
   const char16_t* p;
@@ -53,14 +55,17 @@ TEST_P(CompareVersionPartTable, GivesNumberOrderThenRestDifference) {
   EXPECT_EQ(frame::CompareVersionPart(c.p, c.q), c.result);
 }
 
-INSTANTIATE_TEST_SUITE_P(Parts, CompareVersionPartTable,
-                         ::testing::Values(PartCase{u"3", u"12", -1},
-                                           PartCase{u"12", u"3", 1},
-                                           PartCase{u"007", u"7", 0},
-                                           PartCase{u"5a", u"5c", -2},      // unit difference
-                                           PartCase{u"5abc", u"5a", 2},     // length difference
-                                           PartCase{u"beta", u"", 4},       // no digits: number 0
-                                           PartCase{u"1x", u"beta", 1}));  // 1 beats 0
+const PartCase kPartCases[] = {
+    {u"3", u"12", -1},    // the smaller number is older
+    {u"12", u"3", 1},     // and the larger newer
+    {u"007", u"7", 0},    // leading zeros do not count
+    {u"5a", u"5c", -2},   // unit difference
+    {u"5abc", u"5a", 2},  // length difference
+    {u"beta", u"", 4},    // no digits: number 0
+    {u"1x", u"beta", 1},  // 1 beats 0
+};
+
+INSTANTIATE_TEST_SUITE_P(Parts, CompareVersionPartTable, ::testing::ValuesIn(kPartCases));
 
 TEST(TakeVersionPart, TrimsOnlyAPartThatADotEnds) {
   std::u16string text = u" 7 .5 ";
