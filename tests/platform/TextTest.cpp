@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/text.h"
+
+namespace {
+
+using platform::Utf16ToUtf8;
+using platform::Utf8ToUtf16;
+
+struct Utf8Case {
+  const char* name;
+  std::string utf8;
+  std::u16string utf16;
+};
+
+class Utf8Decoding : public testing::TestWithParam<Utf8Case> {};
+
+TEST_P(Utf8Decoding, GivesUnitsOrOneReplacementPerBadByte) {
+  EXPECT_EQ(Utf8ToUtf16(GetParam().utf8), GetParam().utf16);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, Utf8Decoding,
+    testing::Values(Utf8Case{"Ascii", "a<&>", u"a<&>"},
+                    Utf8Case{"TwoBytes", "\xD0\x97\xD0\xB0", u"\u0417\u0430"},
+                    Utf8Case{"ThreeBytes", "\xE2\x82\xAC", u"\u20AC"},
+                    Utf8Case{"FourBytesArePair", "\xF0\x9F\x98\x80", u"\U0001F600"},
+                    Utf8Case{"Highest", "\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
+                    Utf8Case{"ZeroByteKept", std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
+                    Utf8Case{"Overlong", "\xC0\x80", u"\uFFFD\uFFFD"},
+                    Utf8Case{"OverlongThree", "\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},
+                    Utf8Case{"EncodedSurrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+                    Utf8Case{"PastUnicode", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+                    Utf8Case{"StrayContinuation", "a\x80z", u"a\uFFFDz"},
+                    Utf8Case{"CutShort", "a\xD0", u"a\uFFFD"},
+                    Utf8Case{"CutShortBeforeAscii", "\xE2\x82z", u"\uFFFD\uFFFDz"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(Utf8Encoding, PairsBecomeOneCharacterAndLoneSurrogatesAReplacement) {
+  EXPECT_EQ(Utf16ToUtf8(u"a\u0417\u20AC\U0001F600"), "a\xD0\x97\xE2\x82\xAC\xF0\x9F\x98\x80");
+  EXPECT_EQ(Utf16ToUtf8(std::u16string{char16_t(0xD83D), u'x'}), "\xEF\xBF\xBDx");
+  EXPECT_EQ(Utf16ToUtf8(std::u16string{char16_t(0xDE00)}), "\xEF\xBF\xBD");
+  EXPECT_EQ(Utf16ToUtf8(std::u16string{char16_t(0xD83D)}), "\xEF\xBF\xBD");
+}
+
+TEST(Utf8Encoding, RoundTripsEveryScalarValueClass) {
+  std::u16string text;
+  for (char32_t cp : {0x1u, 0x7Fu, 0x80u, 0x7FFu, 0x800u, 0xD7FFu, 0xE000u, 0xFFFFu}) {
+    text += static_cast<char16_t>(cp);
+  }
+  text += u"\U00010000\U0010FFFF";
+  EXPECT_EQ(Utf8ToUtf16(Utf16ToUtf8(text)), text);
+}
+
+TEST(AnsiCodePage, IsWindows1252WhenUnset) {
+  EXPECT_EQ(platform::AnsiToUtf16("\x80\xE9"), u"\u20AC\u00E9");
+  EXPECT_EQ(platform::Utf16ToAnsi(u"\u20AC\u0417"), "\x80?");
+}
+
+}  // namespace
