@@ -1,0 +1,146 @@
+// The simulator's order store and XML command interface, without HTTP.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "Failure.h"
+#include "HostAnswers.h"
+#include "OrderStore.h"
+#include "SimFixture.h"
+#include "SimXml.h"
+#include "StoreXml.h"
+
+namespace e2e {
+namespace {
+
+using hostsim::OrderStore;
+
+TEST(OrderStoreNames, AnIdNeverLeavesTheFolder) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"1001", "1001.xml"},         {"../secret", "..%2Fsecret.xml"}, {"a\\b", "a%5Cb.xml"},
+      {"50%", "50%25.xml"},         {"a\nb", "a%0Ab.xml"},            {"12 A", "12 A.xml"},
+      {"Заказ", "Заказ.xml"},       {"", ""},
+  };
+  for (const auto& [id, name] : cases) EXPECT_EQ(OrderStore::FileNameFor(id), name) << id;
+}
+
+class OrderStoreTest : public SimFixture {
+ protected:
+  void SetUp() override {
+    SimFixture::SetUp();
+    hostsim::InitialiseXml();
+  }
+};
+
+TEST_F(OrderStoreTest, ReadsStoredAnswersAndNothingOutsideTheFolder) {
+  OrderStore store(orders);
+  EXPECT_EQ(store.CheckAll(), 4u);
+  EXPECT_EQ(store.Read("1001"), ReadText(orders / "1001.xml"));
+  EXPECT_EQ(store.Read("4711"), std::nullopt);
+  WriteText(dir / "secret.xml", "<QP6QueryResult Status=\"Ok\"/>");
+  EXPECT_EQ(store.Read("../secret"), std::nullopt);
+  EXPECT_EQ(store.Read(std::string(300, 'x')), std::nullopt) << "a name too long for the file system";
+}
+
+TEST_F(OrderStoreTest, VoidMarksOnlyAnOpenOrder) {
+  OrderStore store(orders);
+  const std::string paid = ReadText(orders / "1003.xml");
+  EXPECT_EQ(store.Void("1001"), OrderStore::VoidResult::voided);
+  EXPECT_EQ(store.Void("1001"), OrderStore::VoidResult::closed);
+  EXPECT_EQ(store.Void("1003"), OrderStore::VoidResult::closed);
+  EXPECT_EQ(store.Void("4711"), OrderStore::VoidResult::notFound);
+  WriteText(orders / "err.xml", hostsim::ErrorAnswer("busy", 17));
+  EXPECT_EQ(store.Void("err"), OrderStore::VoidResult::noOrder);
+
+  EXPECT_EQ(ReadText(orders / "1003.xml"), paid);
+  const auto doc = hostsim::ParseXml(ReadText(orders / "1001.xml"));
+  xmlNode* order = hostsim::ChildElement(hostsim::RootOf(doc), "Order");
+  ASSERT_NE(order, nullptr);
+  EXPECT_EQ(hostsim::AttributeOf(order, "finished"), "1");
+  EXPECT_EQ(hostsim::AttributeOf(order, "totalPieces"), "0");
+  EXPECT_EQ(hostsim::AttributeOf(order, "version"), "7");
+}
+
+// Readers running beside voids of the same orders always get a whole document.
+TEST_F(OrderStoreTest, ConcurrentReadsSeeWholeOrdersWhileOthersAreVoided) {
+  constexpr int kOrders = 16;
+  for (int i = 0; i < kOrders; ++i) fs::copy_file(orders / "1002.xml", orders / ("v" + std::to_string(i) + ".xml"));
+  OrderStore store(orders);
+  std::atomic<bool> voiding{true};
+  std::atomic<int> broken{0};
+  std::vector<std::thread> readers;
+  for (int r = 0; r < 4; ++r) {
+    readers.emplace_back([&] {
+      while (voiding) {
+        for (int i = 0; i < kOrders; ++i) {
+          try {
+            hostsim::ParseXml(*store.Read("v" + std::to_string(i)));
+          } catch (...) {
+            ++broken;
+          }
+        }
+      }
+    });
+  }
+  std::vector<std::thread> voiders;
+  std::atomic<int> voided{0};
+  for (int v = 0; v < 4; ++v) {
+    voiders.emplace_back([&] {
+      for (int i = 0; i < kOrders; ++i) {
+        if (store.Void("v" + std::to_string(i)) == OrderStore::VoidResult::voided) ++voided;
+      }
+    });
+  }
+  for (auto& t : voiders) t.join();
+  voiding = false;
+  for (auto& t : readers) t.join();
+  EXPECT_EQ(broken.load(), 0);
+  EXPECT_EQ(voided.load(), kOrders) << "each order is voided exactly once";
+}
+
+TEST_F(OrderStoreTest, CheckAllNamesTheFileThatIsNotAnAnswer) {
+  WriteText(orders / "broken.xml", "<QP6QueryResult>");
+  OrderStore store(orders);
+  try {
+    store.CheckAll();
+    FAIL() << "a broken order file was accepted";
+  } catch (const hostsim::Failure& f) {
+    EXPECT_EQ(f.code(), hostsim::Exit::orders);
+    EXPECT_NE(std::string(f.what()).find("broken.xml"), std::string::npos) << f.what();
+  }
+}
+
+// The commands as the module sends them, answered from the store.
+TEST_F(OrderStoreTest, CommandsAreAnsweredFromTheStore) {
+  OrderStore store(orders);
+  hostsim::ScriptHost host;
+  std::vector<std::string> notes;
+  hostsim::StoreXml xml(host, store, [&](const std::string& n) { notes.push_back(n); });
+  auto command = [](const std::string& cmd, const std::string& id) {
+    const std::string root = cmd == "GetOrder" ? "QP6CMD" : "QP6Command";
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><QP6Query><" + root + " CMD=\"" + cmd +
+           "\"><Order><ExternalProps> <Prop name=\"101\" value=\"" + hostsim::EscapeAttribute(id) +
+           "\"/></ExternalProps></Order></" + root + "></QP6Query>";
+  };
+  WriteText(orders / "a&b\"c.xml", ReadText(orders / "1002.xml"));
+
+  EXPECT_EQ(xml.Answer(command("GetOrder", "1001")), ReadText(orders / "1001.xml"));
+  EXPECT_EQ(xml.Answer(command("GetOrder", "a&b\"c")), ReadText(orders / "1002.xml"));
+  EXPECT_EQ(xml.Answer(command("GetOrder", "4711")), hostsim::ErrorAnswer("Order not found", 2203));
+  EXPECT_EQ(xml.Answer(command("VoidOrder", "1001")), hostsim::OkAnswer());
+  EXPECT_EQ(notes, std::vector<std::string>{"order 1001 voided"});
+  EXPECT_NE(xml.Answer(command("Unknown", "1001")).find("QP6ErrorN=\"1\""), std::string::npos);
+  EXPECT_NE(xml.Answer("<QP6Query>").find("Cannot read the command"), std::string::npos);
+
+  // Through the slot, the answer lands in a host buffer of the application object.
+  const std::string request = command("GetOrder", "1003");
+  void* handle = nullptr;
+  xml.ProcessXMLCommand(0, request.c_str(), static_cast<std::int32_t>(request.size()), &handle);
+  EXPECT_EQ(host.BufferBytes(handle), ReadText(orders / "1003.xml"));
+  host.SetBufferSize(&handle, 0);
+  EXPECT_EQ(host.LiveBuffers(), 0u);
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,161 @@
+// The simulator behind real HTTP: both GET interfaces, DELETE, delete-on-load, concurrent
+// clients and a clean shutdown whose log is complete.
+#include <signal.h>
+
+#include <atomic>
+#include <thread>
+
+#include "SimFixture.h"
+
+namespace e2e {
+namespace {
+
+constexpr char kXml[] = "application/xml; charset=utf-8";
+constexpr char kText[] = "text/plain; charset=utf-8";
+
+struct Expected {
+  const char* path;
+  int status;
+  const char* contentType;
+  const char* bodyHas;  // a part of the body; "" for an empty body
+};
+
+void ExpectAnswer(httplib::Client& client, const Expected& e) {
+  SCOPED_TRACE(e.path);
+  const auto res = client.Get(e.path);
+  ASSERT_TRUE(res) << httplib::to_string(res.error());
+  EXPECT_EQ(res->status, e.status);
+  EXPECT_EQ(res->get_header_value("Content-Type"), e.contentType);
+  if (*e.bodyHas == '\0') {
+    EXPECT_EQ(res->body, "");
+  } else {
+    EXPECT_NE(res->body.find(e.bodyHas), std::string::npos) << res->body;
+  }
+}
+
+using Simulator = SimFixture;
+
+class GetThrough : public SimFixture, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(GetThrough, ServesTheSampleOrders) {
+  Start({"--get-through", GetParam()});
+  auto client = Client();
+  const Expected cases[] = {
+      {"/zolo_getorder/1001.xml", 200, kXml, "Без лука, позвонить за 10 минут"},
+      {"/zolo_getorder/1002.xml", 200, kXml, "<Dish id=\"2205\" quantity=\"2000\"/>"},
+      {"/zolo_getorder/1003.xml", 500, kText, "Order was fully paid"},
+      {"/zolo_getorder/1004.xml", 404, kText, "Order was deleted"},
+      {"/zolo_getorder/4711.xml", 404, kText, "Order not found"},
+      {"/somewhere/else", 404, kText, ""},
+  };
+  for (const auto& c : cases) ExpectAnswer(client, c);
+
+  const auto open = client.Get("/zolo_getorder/1001.xml");
+  ASSERT_TRUE(open);
+  EXPECT_NE(open->body.find("\r\n"), std::string::npos) << "lines end with CR LF";
+  EXPECT_EQ(open->body.find("price="), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Interfaces, GetThrough,
+                         ::testing::Values("getHTTPContent", "getHTTPContent2"));
+
+// getHTTPContent receives the target as it came; getHTTPContent2 a percent-encoded URL that
+// the module decodes. So only the second finds the order stored under "12 A".
+TEST_F(Simulator, OnlyTheRequestDocumentIsPercentDecoded) {
+  fs::copy_file(orders / "1002.xml", orders / "12 A.xml");
+  Start({"--get-through", "getHTTPContent2"});
+  auto decoded = Client();
+  ExpectAnswer(decoded, {"/zolo_getorder/12%20A.xml", 200, kXml, "<Order"});
+  StopWith(SIGINT);
+
+  Start({"--get-through", "getHTTPContent"});
+  auto raw = Client();
+  ExpectAnswer(raw, {"/zolo_getorder/12%20A.xml", 404, kText, "Order not found"});
+}
+
+TEST_F(Simulator, DeleteVoidsTheOrderSoTheNextGetFindsItDeleted) {
+  Start();
+  auto client = Client();
+  const auto del = client.Delete("/zolo_getorder/1001.xml");
+  ASSERT_TRUE(del);
+  EXPECT_EQ(del->status, 202);
+  EXPECT_EQ(del->body, "");
+  ExpectAnswer(client, {"/zolo_getorder/1001.xml", 404, kText, "Order was deleted"});
+
+  const std::string stored = ReadText(orders / "1001.xml");
+  EXPECT_NE(stored.find("finished=\"1\" totalPieces=\"0\""), std::string::npos) << stored;
+  EXPECT_NE(stored.find("Без лука"), std::string::npos) << "the rest of the order is kept";
+  for (const auto& entry : fs::directory_iterator(orders)) {
+    EXPECT_EQ(entry.path().extension(), ".xml") << "left behind: " << entry.path();
+  }
+}
+
+TEST_F(Simulator, DeleteOnLoadVoidsAfterAGetThroughGetHTTPContentOnly) {
+  config += "DeletionMode = 1\n";
+  Start({"--get-through", "getHTTPContent2"});
+  auto viaDocument = Client();
+  ExpectAnswer(viaDocument, {"/zolo_getorder/1002.xml", 200, kXml, "<Order"});
+  ExpectAnswer(viaDocument, {"/zolo_getorder/1002.xml", 200, kXml, "<Order"});
+  StopWith(SIGINT);
+
+  Start({"--get-through", "getHTTPContent"});
+  auto viaUrl = Client();
+  ExpectAnswer(viaUrl, {"/zolo_getorder/1002.xml", 200, kXml, "<Order"});
+  ExpectAnswer(viaUrl, {"/zolo_getorder/1002.xml", 404, kText, "Order was deleted"});
+  ExpectAnswer(viaUrl, {"/zolo_getorder/1003.xml", 500, kText, "Order was fully paid"});
+  EXPECT_EQ(ReadText(orders / "1003.xml"), ReadText(E2E_SAMPLE_ORDERS "/1003.xml"))
+      << "an order that was not delivered is not voided";
+}
+
+TEST_F(Simulator, ConcurrentClientsGetWholeAnswersAndEveryVoidLands) {
+  constexpr int kOrders = 8;
+  for (int i = 0; i < kOrders; ++i) {
+    fs::copy_file(orders / "1002.xml", orders / ("20" + std::to_string(i) + ".xml"));
+  }
+  Start();
+  const std::string expected = Client().Get("/zolo_getorder/1001.xml")->body;
+  ASSERT_FALSE(expected.empty());
+
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> clients;
+  for (int t = 0; t < kOrders; ++t) {
+    clients.emplace_back([&, t] {
+      auto client = Client();
+      for (int i = 0; i < 20; ++i) {
+        const auto res = client.Get("/zolo_getorder/1001.xml");
+        if (!res || res->status != 200 || res->body != expected) ++wrong;
+      }
+      const std::string mine = "/zolo_getorder/20" + std::to_string(t) + ".xml";
+      const auto del = client.Delete(mine.c_str());
+      if (!del || del->status != 202) ++wrong;
+      const auto after = client.Get(mine.c_str());
+      if (!after || after->status != 404 || after->body != "Order was deleted") ++wrong;
+    });
+  }
+  for (auto& c : clients) c.join();
+  EXPECT_EQ(wrong.load(), 0);
+}
+
+class Shutdown : public SimFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Shutdown, ReleasesTheModuleAndCompletesTheLog) {
+  Start();
+  ASSERT_EQ(Client().Get("/zolo_getorder/1001.xml")->status, 200);
+  const SimExit exit = StopWith(GetParam());
+  EXPECT_EQ(exit.code, 0) << exit.err;
+  EXPECT_NE(exit.out.find("Stopped after 1 request(s): interfaces released, DONEDLL called"),
+            std::string::npos)
+      << exit.out;
+  EXPECT_EQ(exit.err, "") << "no reference left behind, no failure";
+
+  const std::string log = ReadText(logs / "zolodlv.log");
+  EXPECT_NE(log.find(". Interface initialized ver 13, log level 2"), std::string::npos) << log;
+  EXPECT_NE(log.find(" extid=1001, result=<?xml"), std::string::npos);
+  ASSERT_GE(log.size(), 10u);
+  EXPECT_EQ(log.substr(log.size() - 10), " Destroy\r\n") << "the destructor's line comes last";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Shutdown, ::testing::Values(SIGINT, SIGTERM));
+
+}  // namespace
+}  // namespace e2e

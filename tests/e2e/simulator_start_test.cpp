@@ -1,0 +1,94 @@
+// Bad input at start: a clear message and the documented exit code, never a crash or a hang.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "SimFixture.h"
+
+namespace e2e {
+namespace {
+
+struct BadStart {
+  const char* name;
+  int exitCode;
+  const char* message;  // a part of stderr
+};
+
+// Runs the simulator with arguments that it must refuse.
+class StartFailure : public SimFixture {
+ protected:
+  void ExpectRefusal(const std::vector<std::string>& args, const BadStart& expected) {
+    SCOPED_TRACE(expected.name);
+    SimProcess process(args);
+    const SimExit exit = process.Wait();
+    EXPECT_EQ(exit.code, expected.exitCode) << exit.out << exit.err;
+    EXPECT_NE(exit.err.find(expected.message), std::string::npos) << exit.err;
+    EXPECT_EQ(exit.out.find("Listening on"), std::string::npos);
+  }
+
+  // The arguments with the value after `option` replaced.
+  std::vector<std::string> With(const std::string& option, const std::string& value) {
+    auto args = Arguments();
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+      if (args[i] == option) args[i + 1] = value;
+    }
+    return args;
+  }
+};
+
+TEST_F(StartFailure, ModuleMissingUnloadableOrIncomplete) {
+  WriteText(dir / "fake.so", "not a library");
+  ExpectRefusal(With("--module", (dir / "absent.so").string()), {"missing", 3, "does not exist"});
+  ExpectRefusal(With("--module", (dir / "fake.so").string()), {"unloadable", 3, "cannot load"});
+  // A real library without the host's entry points.
+  ExpectRefusal(With("--module", E2E_ERRORS32), {"no exports", 3, "does not export INITDLL"});
+}
+
+TEST_F(StartFailure, VersionGateRefuses) {
+  const std::string base = config;
+  config = base + "[host]\nInterfaceVersion = 23\n";
+  ExpectRefusal(Arguments(), {"newer interface", 3, "supports interface version 22 at most"});
+  config = base + "[system]\n#SYS#CheckDBVersion = 88\n";
+  ExpectRefusal(Arguments(), {"old database", 3, "needs a newer database"});
+}
+
+TEST_F(StartFailure, PortInUse) {
+  const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(holder, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(holder, 1), 0);
+  socklen_t length = sizeof address;
+  ::getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length);
+  const int busy = ntohs(address.sin_port);
+  ExpectRefusal(With("--port", std::to_string(busy)), {"port in use", 4, "cannot listen on 127.0.0.1:"});
+  ::close(holder);
+}
+
+TEST_F(StartFailure, UnreadableOrders) {
+  ExpectRefusal(With("--orders", (dir / "absent").string()), {"no folder", 5, "does not exist"});
+  WriteText(orders / "bad.xml", "<QP6QueryResult Status=\"Ok\"><Order>");
+  ExpectRefusal(Arguments(), {"not well-formed", 5, "bad.xml"});
+  WriteText(orders / "bad.xml", "<Answer/>");
+  ExpectRefusal(Arguments(), {"wrong element", 5, "not <QP6QueryResult>"});
+}
+
+TEST_F(StartFailure, BadConfigurationOrCommandLine) {
+  config = "[interface]\nLogLevel = two\n";
+  ExpectRefusal(Arguments(), {"not a number", 2, "host.ini:2: LogLevel: 'two' is not a 32-bit integer"});
+  config = "[interface]\nLogColour = red\n";
+  ExpectRefusal(Arguments(), {"unknown setting", 2, "unknown setting 'LogColour'"});
+  ExpectRefusal(With("--config", (dir / "absent.ini").string()), {"no file", 2, "does not exist"});
+  ExpectRefusal(With("--port", "80000"), {"bad port", 2, "not a port number"});
+  ExpectRefusal(Arguments({"--get-through", "POST"}), {"bad route", 2, "neither getHTTPContent"});
+  auto unknown = Arguments();
+  unknown.push_back("--verbose");
+  unknown.push_back("yes");
+  ExpectRefusal(unknown, {"unknown option", 2, "unknown option '--verbose'"});
+}
+
+}  // namespace
+}  // namespace e2e
