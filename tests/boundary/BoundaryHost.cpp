@@ -40,7 +40,15 @@ HttpAnswer Answer(std::int32_t status, const hostsim::MemoryStream& response) {
 
 }  // namespace
 
-std::string ModulePath() { return ZOLODLV_MODULE_PATH; }
+std::string ModulePath() {
+#if defined(_WIN32)
+  // Under Windows (or wine) the build's path may not be one the loader understands; the module
+  // lies beside this executable, which is the first place LoadLibrary looks.
+  return std::filesystem::path(ZOLODLV_MODULE_PATH).filename().string();
+#else
+  return ZOLODLV_MODULE_PATH;
+#endif
+}
 
 std::string Fixture(const std::string& name) {
   std::ifstream in(std::filesystem::path(ZOLODLV_FIXTURES_DIR) / name, std::ios::binary);
@@ -148,8 +156,7 @@ HttpAnswer Get(iQP6HttpServerInterface* http, const std::string& url, std::int32
   return Answer(status, response);
 }
 
-HttpAnswer Get2(iQP6HttpServerInterface2* http, const std::string& request,
-                std::int32_t initial) {
+HttpAnswer Get2(iQP6HttpServerInterface2* http, const std::string& request, std::int32_t initial) {
   hostsim::MemoryStream requestStream;
   hostsim::MemoryStream response;
   std::int32_t status = initial;
@@ -191,7 +198,8 @@ bool InOrder(const std::string& log, const std::vector<std::string>& stamped, st
       at = log.find(message, at + 1);
     }
     if (at == std::string::npos) {
-      if (why != nullptr) *why = "no stamped line \"" + message + "\" after offset " + std::to_string(from);
+      if (why != nullptr)
+        *why = "no stamped line \"" + message + "\" after offset " + std::to_string(from);
       return false;
     }
     from = at + message.size();
@@ -201,16 +209,16 @@ bool InOrder(const std::string& log, const std::vector<std::string>& stamped, st
 
 std::string GetOrderRequest(const std::string& id) {
   return "<?xml version=\"1.0\" encoding=\"utf-8\"?><QP6Query>"
-         "<QP6CMD CMD=\"GetOrder\"><Order><ExternalProps> <Prop name=\"101\" value=\"" + id +
-         "\"/><Prop name=\"{7DC7AF79-1D00-4573-BE8A-A02C6FA3B430}\" value=\"" + id +
+         "<QP6CMD CMD=\"GetOrder\"><Order><ExternalProps> <Prop name=\"101\" value=\"" +
+         id + "\"/><Prop name=\"{7DC7AF79-1D00-4573-BE8A-A02C6FA3B430}\" value=\"" + id +
          "\"/></ExternalProps></Order></QP6CMD></QP6Query>";
 }
 
 std::string VoidOrderRequest(const std::string& id, std::int32_t reason, std::int32_t station) {
   return "<?xml version=\"1.0\" encoding=\"utf-8\"?><QP6Query>"
          "<QP6Command CMD=\"VoidOrder\" sendtovdu=\"0\" change_guids=\"1\"><Order><ExternalProps>"
-         " <Prop name=\"101\" value=\"" + id +
-         "\"/><Prop name=\"{7DC7AF79-1D00-4573-BE8A-A02C6FA3B430}\" value=\"" + id +
+         " <Prop name=\"101\" value=\"" +
+         id + "\"/><Prop name=\"{7DC7AF79-1D00-4573-BE8A-A02C6FA3B430}\" value=\"" + id +
          "\"/></ExternalProps></Order><DeleteReason code=\"" + std::to_string(reason) +
          "\"/><Station id=\"" + std::to_string(station) +
          "\"/><Manager id=\"9001\"/></QP6Command></QP6Query>";

@@ -115,8 +115,8 @@ class BoundaryTest : public ::testing::Test {
 // One HTTP request through the module's handlers, with fresh host streams.
 struct HttpAnswer {
   std::int32_t status;
-  std::string body;                 // what reached the response stream
-  std::vector<std::string> calls;   // the response stream's calls
+  std::string body;                // what reached the response stream
+  std::vector<std::string> calls;  // the response stream's calls
 };
 // getHTTPContent with the URL as UTF-8 text; the status starts as `initial`.
 HttpAnswer Get(iQP6HttpServerInterface* http, const std::string& url, std::int32_t initial = 0);

@@ -33,6 +33,9 @@ struct UrlCase {
   const char* url;
   const char* id;  // nullptr: unsuitable
 };
+std::ostream& operator<<(std::ostream& out, const UrlCase& c) {
+  return out << "\"" << c.url << "\"";
+}
 
 class UrlRule : public DeliveryHttp, public ::testing::WithParamInterface<UrlCase> {};
 
@@ -53,17 +56,17 @@ TEST_P(UrlRule, TakesTheIdOrRefuses) {
   EXPECT_TRUE(InOrder(LogText(), {" url " + std::string(c.url) + " is unsuitable"}, &why)) << why;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UrlRule,
-    ::testing::Values(UrlCase{"/zolo_getorder/12345.xml", "12345"},
-                      UrlCase{"/api/zolo_getorder/A-17.xml", "A-17"},
-                      UrlCase{"/zolo_getorder/77.xml?lang=en", "77?lang=en"},
-                      UrlCase{"/zolo_getorder/5.xml.xml", "5.xml"},
-                      UrlCase{"/a/zolo_getorder/1/zolo_getorder/2.xml", "2"},
-                      UrlCase{"zolo_getorder/9.xml", nullptr},
-                      UrlCase{"/zolo_getorder/.xml", nullptr},
-                      UrlCase{"/ZOLO_GETORDER/9.xml", nullptr},
-                      UrlCase{"/zolo_getorder/9.json", nullptr}, UrlCase{"", nullptr}));
+INSTANTIATE_TEST_SUITE_P(Cases, UrlRule,
+                         ::testing::Values(UrlCase{"/zolo_getorder/12345.xml", "12345"},
+                                           UrlCase{"/api/zolo_getorder/A-17.xml", "A-17"},
+                                           UrlCase{"/zolo_getorder/77.xml?lang=en", "77?lang=en"},
+                                           UrlCase{"/zolo_getorder/5.xml.xml", "5.xml"},
+                                           UrlCase{"/a/zolo_getorder/1/zolo_getorder/2.xml", "2"},
+                                           UrlCase{"zolo_getorder/9.xml", nullptr},
+                                           UrlCase{"/zolo_getorder/.xml", nullptr},
+                                           UrlCase{"/ZOLO_GETORDER/9.xml", nullptr},
+                                           UrlCase{"/zolo_getorder/9.json", nullptr},
+                                           UrlCase{"", nullptr}));
 
 // --- Host answers and what the delivery service gets ----------------------------------------
 
@@ -73,6 +76,9 @@ struct AnswerCase {
   std::int32_t status;
   std::string body;  // exact, except for 200
 };
+std::ostream& operator<<(std::ostream& out, const AnswerCase& c) {
+  return out << "\"" << c.name << "\"";
+}
 
 class OrderAnswer : public DeliveryHttp, public ::testing::WithParamInterface<AnswerCase> {};
 
@@ -100,21 +106,21 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"FullyPaid", Finished(" totalPieces=\"4\""), 500, "Order was fully paid"},
         AnswerCase{"Deleted", Finished(" totalPieces=\"0\""), 404, "Order was deleted"},
         AnswerCase{"NotFound", Finished(""), 404, "Order not found"},
-        AnswerCase{"HostError2203",
-                   "<QP6QueryResult Status=\"Error\" ErrorText=\"\xD0\x9D\xD0\xB5\xD1\x82 &amp; no\" "
-                   "QP6ErrorN=\"2203\"/>",
-                   404, "\xD0\x9D\xD0\xB5\xD1\x82 & no"},
+        AnswerCase{
+            "HostError2203",
+            "<QP6QueryResult Status=\"Error\" ErrorText=\"\xD0\x9D\xD0\xB5\xD1\x82 &amp; no\" "
+            "QP6ErrorN=\"2203\"/>",
+            404, "\xD0\x9D\xD0\xB5\xD1\x82 & no"},
         AnswerCase{"HostError17",
                    "<QP6QueryResult Status=\"Error\" ErrorText=\"busy\" QP6ErrorN=\"17\"/>", 500,
                    "busy"},
-        AnswerCase{"HostErrorWithoutNumber",
-                   "<QP6QueryResult Status=\"Error\" ErrorText=\"odd\"/>", 500, "odd"},
+        AnswerCase{"HostErrorWithoutNumber", "<QP6QueryResult Status=\"Error\" ErrorText=\"odd\"/>",
+                   500, "odd"},
         AnswerCase{"EmptyErrorText",
                    "<QP6QueryResult Status=\"Error\" ErrorText=\"\" QP6ErrorN=\"17\"/>", 500, ""},
         AnswerCase{"NoStatusCopied", "<QP6QueryResult Note=\"n\"/>", 200,
                    "<QP6QueryResult Note=\"n\"/>"},
-        AnswerCase{"NotXml", "<QP6QueryResult", 404, " "},
-        AnswerCase{"Empty", "", 404, " "}),
+        AnswerCase{"NotXml", "<QP6QueryResult", 404, " "}, AnswerCase{"Empty", "", 404, " "}),
     CaseName<AnswerCase>);
 
 TEST_F(DeliveryHttp, OpenOrderBodyIsSlimUtf8WithCrLfLines) {
@@ -127,7 +133,8 @@ TEST_F(DeliveryHttp, OpenOrderBodyIsSlimUtf8WithCrLfLines) {
   }
   EXPECT_NE(body.find("<Prop name=\"note\" value=\"v\"/>"), std::string::npos) << body;
   EXPECT_NE(body.find("<Session line_guid=\"S1\"><Dish quantity=\"1\"/></Session>"),
-            std::string::npos) << body;
+            std::string::npos)
+      << body;
   ASSERT_GE(body.size(), 2u);
   EXPECT_EQ(body.substr(body.size() - 2), "\r\n");
   for (std::size_t at = body.find('\n'); at != std::string::npos; at = body.find('\n', at + 1)) {
@@ -143,12 +150,15 @@ TEST_F(DeliveryHttp, RealisticOrderArrivesSlim) {
   ASSERT_EQ(a.status, 200);
   const std::string& body = a.body;
   EXPECT_NE(body.find("<Order guid=\"{5B1E2C64-8A0F-4E8B-9C1D-2F6A7B3C4D01}\" version=\"7\">"),
-            std::string::npos) << body;
+            std::string::npos)
+      << body;
   EXPECT_NE(body.find("<Prop name=\"101\" value=\"A-17\"/>"), std::string::npos) << body;
   EXPECT_NE(body.find("street=\"\xD0\x9B\xD0\xB5\xD0\xBD\xD0\xB8\xD0\xBD\xD0\xB0\""),
-            std::string::npos) << "not UTF-8: " << body;
+            std::string::npos)
+      << "not UTF-8: " << body;
   // One session, named by the last one, holding the lines of both in document order.
-  const std::size_t session = body.find("<Session line_guid=\"{9E0D1C2B-3A49-4857-A6B5-C4D3E2F10002}\">");
+  const std::size_t session =
+      body.find("<Session line_guid=\"{9E0D1C2B-3A49-4857-A6B5-C4D3E2F10002}\">");
   ASSERT_NE(session, std::string::npos) << body;
   EXPECT_EQ(body.find("<Session", session + 1), std::string::npos) << body;
   const std::size_t borscht = body.find("sum=\"24.00\"", session);
@@ -156,8 +166,8 @@ TEST_F(DeliveryHttp, RealisticOrderArrivesSlim) {
   EXPECT_TRUE(borscht != std::string::npos && pelmeni != std::string::npos && borscht < pelmeni)
       << body;
   for (const char* gone : {"<Creator", "<Waiter", "<Table", "<Station", "<PriceScale",
-                           "<TradeGroup", "<Author", "<Discount", "<PrintCheck", "<Pay",
-                           "<Role", "Ivan Sidorov", "Borscht", "finished=", "uni=", "state="}) {
+                           "<TradeGroup", "<Author", "<Discount", "<PrintCheck", "<Pay", "<Role",
+                           "Ivan Sidorov", "Borscht", "finished=", "uni=", "state="}) {
     EXPECT_EQ(body.find(gone), std::string::npos) << gone << " in " << body;
   }
 }
@@ -166,15 +176,15 @@ TEST_F(DeliveryHttp, FailedQueryIsLoggedUnstamped) {
   Delivery d = Open();  // the host answers nothing
   EXPECT_EQ(Get(d.http.get(), "/zolo_getorder/1.xml").status, 404);
   bool found = false;
-  for (const std::string& line : LogLines()) found |= line.rfind("Exception in GetResXML: ", 0) == 0;
+  for (const std::string& line : LogLines())
+    found |= line.rfind("Exception in GetResXML: ", 0) == 0;
   EXPECT_TRUE(found) << LogText();
 }
 
 // No XML interface, or one offered with a status other than 0: the query fails, nothing is sent,
 // and a pointer the host handed out anyway is given back (TearDown counts the references).
 TEST_F(DeliveryHttp, WithoutXmlInterfaceTheQueryFails) {
-  for (const HostServes& served :
-       {HostServes{nullptr, QP6_E_NOINTERFACE}, HostServes{&xml, 1}}) {
+  for (const HostServes& served : {HostServes{nullptr, QP6_E_NOINTERFACE}, HostServes{&xml, 1}}) {
     host.served = {{IID_iQP6XMLInterface, served}};
     xml.Script("GetOrder", OpenOrder("G1"));
     Delivery d = Open();
@@ -189,15 +199,18 @@ TEST_F(DeliveryHttp, WithoutXmlInterfaceTheQueryFails) {
 // Failures the host raises inside its own calls stay inside the module.
 TEST_F(DeliveryHttp, HostFailuresNeverReachTheHost) {
   xml.Script("GetOrder", hostsim::ScriptXml::Scripted{OpenOrder("G1"), "host fault in GetOrder"});
-  xml.Script("VoidOrder", hostsim::ScriptXml::Scripted{std::string("<ok/>"), "host fault in VoidOrder"});
+  xml.Script("VoidOrder",
+             hostsim::ScriptXml::Scripted{std::string("<ok/>"), "host fault in VoidOrder"});
   Delivery d = Open();
   const HttpAnswer got = Get(d.http.get(), "/zolo_getorder/1.xml", 200);
   EXPECT_EQ(got.status, 404);
   EXPECT_EQ(got.body, " ");
-  EXPECT_EQ(Get2(d.http2.get(), RequestDocument("/zolo_getorder/1.xml", "DELETE"), 777).status, 777);
+  EXPECT_EQ(Get2(d.http2.get(), RequestDocument("/zolo_getorder/1.xml", "DELETE"), 777).status,
+            777);
   const std::string log = LogText();
   EXPECT_NE(log.find("Exception in GetResXML: host fault in GetOrder"), std::string::npos) << log;
-  EXPECT_NE(log.find("Exception in DeleteOrder: host fault in VoidOrder"), std::string::npos) << log;
+  EXPECT_NE(log.find("Exception in DeleteOrder: host fault in VoidOrder"), std::string::npos)
+      << log;
 }
 
 // A response stream that fails: getHTTPContent and getHTTPContent2 both answer 500.
@@ -226,6 +239,9 @@ struct DecodedCase {
   const char* url;  // the content of the "URL" element
   const char* id;   // UTF-8
 };
+std::ostream& operator<<(std::ostream& out, const DecodedCase& c) {
+  return out << "\"" << c.url << "\"";
+}
 
 class DecodedUrl : public DeliveryHttp, public ::testing::WithParamInterface<DecodedCase> {};
 
@@ -292,8 +308,10 @@ TEST_F(DeliveryHttp, DeleteOnLoadVoidsOnceAfterADeliveredOrderOnly) {
     std::string answer;
     std::int32_t status;
     std::size_t voids;
-  } loads[] = {{OpenOrder("G1"), 200, 1}, {Finished(" totalPieces=\"0\""), 404, 0},
-               {Finished(" totalPieces=\"3\""), 500, 0}, {"", 404, 0}};
+  } loads[] = {{OpenOrder("G1"), 200, 1},
+               {Finished(" totalPieces=\"0\""), 404, 0},
+               {Finished(" totalPieces=\"3\""), 500, 0},
+               {"", 404, 0}};
   std::int32_t n = 0;
   for (const Load& load : loads) {
     hostsim::ScriptXml scripted(host);
@@ -343,7 +361,8 @@ TEST_F(DeliveryHttp, LevelTwoLogsTheSixLinesOfAQueryInOrder) {
                        " << intfcom.ExecuteXML " + OpenOrder("G1"), " >> TransformNode",
                        " << TransformNode", " extid=1, result=" + body},
                       &why))
-      << why << "\n" << LogText();
+      << why << "\n"
+      << LogText();
 }
 
 TEST_F(DeliveryHttp, LevelOneLeavesOutTheXmlTraffic) {

@@ -10,8 +10,10 @@ namespace boundary {
 namespace {
 
 constexpr char kOpenOrder[] =
-    "<QP6QueryResult Status=\"Ok\"><Order guid=\"G1\" version=\"2\" finished=\"0\" totalPieces=\"1\">"
-    "<Session line_guid=\"S1\"><Dish code=\"5\" quantity=\"1\"/></Session></Order></QP6QueryResult>";
+    "<QP6QueryResult Status=\"Ok\"><Order guid=\"G1\" version=\"2\" finished=\"0\" "
+    "totalPieces=\"1\">"
+    "<Session line_guid=\"S1\"><Dish code=\"5\" "
+    "quantity=\"1\"/></Session></Order></QP6QueryResult>";
 
 struct SettingsCase {
   const char* name;
@@ -20,6 +22,9 @@ struct SettingsCase {
   std::int32_t station;
   bool voidsOnLoad;
 };
+std::ostream& operator<<(std::ostream& out, const SettingsCase& c) {
+  return out << "\"" << c.name << "\"";
+}
 
 class DeliverySettings : public BoundaryTest, public ::testing::WithParamInterface<SettingsCase> {};
 
@@ -37,22 +42,23 @@ TEST_P(DeliverySettings, ShowInTheVoidCommand) {
   EXPECT_EQ(Requests(), expected);
 
   // A DELETE always sends the void, with the configured reason and station.
-  const HttpAnswer deleted = Get2(d.http2.get(), RequestDocument("/zolo_getorder/B2.xml", "DELETE"));
+  const HttpAnswer deleted =
+      Get2(d.http2.get(), RequestDocument("/zolo_getorder/B2.xml", "DELETE"));
   EXPECT_EQ(Requests().back(), VoidOrderRequest("B2", c.reason, c.station));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, DeliverySettings,
-    ::testing::Values(SettingsCase{"Defaults", {}, 0, -1, false},
-                      SettingsCase{"Station0", {{4, 0}}, 0, -1, false},
-                      SettingsCase{"Station7", {{4, 7}}, 0, 7, false},
-                      SettingsCase{"Reason3Station15", {{3, 3}, {4, 15}}, 3, 15, false},
-                      SettingsCase{"NegativeReason", {{3, -4}}, -4, -1, false},
-                      SettingsCase{"DeletionMode1", {{2, 1}}, 0, -1, true},
-                      SettingsCase{"DeletionMode257", {{2, 257}}, 0, -1, true},
-                      SettingsCase{"DeletionMode0", {{2, 0}}, 0, -1, false},
-                      SettingsCase{"DeletionMode2", {{2, 2}}, 0, -1, false}),
-    CaseName<SettingsCase>);
+INSTANTIATE_TEST_SUITE_P(Table, DeliverySettings,
+                         ::testing::Values(SettingsCase{"Defaults", {}, 0, -1, false},
+                                           SettingsCase{"Station0", {{4, 0}}, 0, -1, false},
+                                           SettingsCase{"Station7", {{4, 7}}, 0, 7, false},
+                                           SettingsCase{
+                                               "Reason3Station15", {{3, 3}, {4, 15}}, 3, 15, false},
+                                           SettingsCase{"NegativeReason", {{3, -4}}, -4, -1, false},
+                                           SettingsCase{"DeletionMode1", {{2, 1}}, 0, -1, true},
+                                           SettingsCase{"DeletionMode257", {{2, 257}}, 0, -1, true},
+                                           SettingsCase{"DeletionMode0", {{2, 0}}, 0, -1, false},
+                                           SettingsCase{"DeletionMode2", {{2, 2}}, 0, -1, false}),
+                         CaseName<SettingsCase>);
 
 using DeliveryLog = BoundaryTest;
 
@@ -102,9 +108,8 @@ TEST_F(DeliveryInit, ReadsTheGateThenItsSettingsInOrder) {
   Delivery d = Open();
   EXPECT_EQ(host.Calls(), (std::vector<std::string>{
                               "ReadIntSysParam 0 #SYS#CheckDBVersion",
-                              "ReadIntSysParam 0 #SYS#TestMode", "ReadStrParam 0",
-                              "ReadIntParam 1", "ReadIntParam 2", "ReadIntParam 3",
-                              "ReadIntParam 4"}));
+                              "ReadIntSysParam 0 #SYS#TestMode", "ReadStrParam 0", "ReadIntParam 1",
+                              "ReadIntParam 2", "ReadIntParam 3", "ReadIntParam 4"}));
 }
 
 // The log name is read by the text protocol: a name longer than the first buffer of 256 bytes
@@ -118,9 +123,8 @@ TEST_F(DeliveryInit, LongLogNameIsReadAgainAndCutTo255) {
     host.strParams[0] = name;
     host.ClearCalls();
     Delivery d = Open(static_cast<std::int32_t>(length));
-    EXPECT_EQ(host.TextCapacities(),
-              (length == 256u ? std::vector<std::int32_t>{256}
-                              : std::vector<std::int32_t>{256, 257}));
+    EXPECT_EQ(host.TextCapacities(), (length == 256u ? std::vector<std::int32_t>{256}
+                                                     : std::vector<std::int32_t>{256, 257}));
     d = Delivery();
     std::ifstream cut(name.substr(0, 255));
     std::string first;

@@ -85,6 +85,9 @@ struct GateCase {
   std::optional<std::int32_t> dbVersion;  // nullopt: the host has no such parameter
   std::int32_t code;
 };
+std::ostream& operator<<(std::ostream& out, const GateCase& c) {
+  return out << "\"" << c.name << "\"";
+}
 
 class ServerGate : public BoundaryTest, public ::testing::WithParamInterface<GateCase> {};
 

@@ -69,8 +69,8 @@ TEST_F(ObjectTest, OneObjectPerNumberInitialisedOnce) {
 TEST_F(ObjectTest, AllInterfacePointersShareOneCount) {
   Held<iQP6ServerInterface> server = Server(7);
   ASSERT_TRUE(server);
-  auto common = Query<iQP6CommonInterface>(server.get(), IID_iQP6CommonInterface);  // 2
-  auto http = Query<iQP6HttpServerInterface>(server.get(), IID_iQP6HttpServerInterface);  // 3
+  auto common = Query<iQP6CommonInterface>(server.get(), IID_iQP6CommonInterface);           // 2
+  auto http = Query<iQP6HttpServerInterface>(server.get(), IID_iQP6HttpServerInterface);     // 3
   auto http2 = Query<iQP6HttpServerInterface2>(common.get(), IID_iQP6HttpServerInterface2);  // 4
   ASSERT_TRUE(common && http && http2);
   EXPECT_NE(static_cast<void*>(common.get()), static_cast<void*>(server.get()));
@@ -102,8 +102,8 @@ TEST_F(ObjectTest, InterfaceInfoAnswers) {
   ASSERT_TRUE(server);
   const std::string file = std::filesystem::path(ModulePath()).filename().string();
   const std::pair<std::int32_t, std::string> answers[] = {
-      {-1, "13"}, {-2, "keep"}, {-3, "22"}, {-4, file}, {-5, "0"},
-      {-6, "keep"}, {-7, "7"}, {0, "keep"}, {1, "keep"}, {-8, "keep"}};
+      {-1, "13"},   {-2, "keep"}, {-3, "22"},  {-4, file},  {-5, "0"},
+      {-6, "keep"}, {-7, "7"},    {0, "keep"}, {1, "keep"}, {-8, "keep"}};
   for (const auto& [param, answer] : answers) {
     EXPECT_EQ(InterfaceInfo(host, server.get(), param), answer) << "param " << param;
   }
@@ -111,7 +111,8 @@ TEST_F(ObjectTest, InterfaceInfoAnswers) {
 
 bool ModuleMapped() {
 #if defined(_WIN32)
-  return ::GetModuleHandleA(ModulePath().c_str()) != nullptr;
+  return ::GetModuleHandleA(std::filesystem::path(ModulePath()).filename().string().c_str()) !=
+         nullptr;
 #else
   void* handle = ::dlopen(ModulePath().c_str(), RTLD_NOW | RTLD_NOLOAD);
   if (handle != nullptr) ::dlclose(handle);
