@@ -45,16 +45,21 @@ function(zolodlv_link_win32 target)
   target_link_libraries(${target} PUBLIC zolodlv_pcre2_16 ole32 oleaut32 uuid Threads::Threads)
 endfunction()
 
-# The deployable DLL: named zolodlv.dll, the six undecorated exports of the .def file, the
-# "ORDER" stylesheet as an RCDATA resource, and a test that inspects what the DLL exports and
-# imports.
-function(zolodlv_module_win32 target)
-  set(module_dir ${CMAKE_SOURCE_DIR}/src/module)
-  target_sources(${target} PRIVATE ${module_dir}/zolodlv.def ${module_dir}/zolodlv.rc)
+# The module's data resources: the "ORDER" stylesheet as RCDATA through src/module/zolodlv.rc,
+# compiled into the objects of zolodlv_core so that the unit tests carry it as the DLL does.
+function(zolodlv_resources_win32 target)
+  set(rc_file ${CMAKE_SOURCE_DIR}/src/module/zolodlv.rc)
+  target_sources(${target} PRIVATE ${rc_file})
   # windres finds the stylesheet named in the .rc file through the include path.
-  set_source_files_properties(${module_dir}/zolodlv.rc PROPERTIES
+  set_source_files_properties(${rc_file} PROPERTIES
     INCLUDE_DIRECTORIES ${CMAKE_SOURCE_DIR}/src/delivery
     OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/src/delivery/order.xsl)
+endfunction()
+
+# The deployable DLL: named zolodlv.dll, the six undecorated exports of the .def file, and a
+# test that inspects what the DLL exports and imports.
+function(zolodlv_module_win32 target)
+  target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src/module/zolodlv.def)
   set_target_properties(${target} PROPERTIES PREFIX "" IMPORT_PREFIX "")
   target_link_options(${target} PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
 

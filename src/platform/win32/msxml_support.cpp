@@ -78,6 +78,8 @@ ComPtr<IXMLDOMDocument2> CreateDocument() {
         "MSXML 6 is not available");
   Check(doc->put_async(VARIANT_FALSE), "an MSXML document refused synchronous loading");
   Check(doc->put_validateOnParse(VARIANT_FALSE), "an MSXML document refused to skip validation");
+  // Whitespace-only text is content, as it is on the POSIX side.
+  Check(doc->put_preserveWhiteSpace(VARIANT_TRUE), "an MSXML document refused to keep whitespace");
   Check(doc->put_resolveExternals(VARIANT_FALSE),
         "an MSXML document refused to leave externals unresolved");
   SetProperty(doc.get(), u"ProhibitDTD", true);

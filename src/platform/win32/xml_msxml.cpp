@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 
 #include "platform/text.h"
 #include "platform/win32/msxml_support.h"
@@ -22,25 +23,67 @@ using msxml::Variant;
 
 constexpr const char* kDtdRefused = "a document type declaration (DTD) is not accepted";
 
-// The parser's own reason for a failed load.
-[[noreturn]] void RaiseParseError(IXMLDOMDocument2* doc) {
+std::u16string Trimmed(std::u16string text) {
+  while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r' || text.back() == u' ')) {
+    text.pop_back();
+  }
+  return text;
+}
+
+// The parser's own reason for a failed load, with the place it names.
+std::string ParseErrorText(IXMLDOMDocument2* doc) {
   ComPtr<IXMLDOMParseError> error;
   Bstr reason;
-  if (SUCCEEDED(doc->get_parseError(error.Out())) && error &&
-      SUCCEEDED(error->get_reason(reason.Out()))) {
-    std::u16string text = reason.Text();
-    while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r' || text.back() == u' ')) {
-      text.pop_back();
-    }
-    if (!text.empty()) throw XmlError(msxml::Utf8Of(text));
+  if (FAILED(doc->get_parseError(error.Out())) || !error ||
+      FAILED(error->get_reason(reason.Out()))) {
+    return "the document is not well-formed XML";
   }
-  throw XmlError("the document is not well-formed XML");
+  std::string text = msxml::Utf8Of(Trimmed(reason.Text()));
+  if (text.empty()) text = "the document is not well-formed XML";
+  long line = 0;
+  long column = 0;
+  if (SUCCEEDED(error->get_line(&line)) && SUCCEEDED(error->get_linepos(&column)) && line > 0) {
+    text += " (line " + std::to_string(line) + ", column " + std::to_string(column) + ")";
+  }
+  return text;
+}
+
+// A document refused for its DTD says so, whatever words the parser found for it.
+[[noreturn]] void RaiseParseError(IXMLDOMDocument2* doc, bool declaresDocumentType) {
+  const std::string reason = ParseErrorText(doc);
+  if (declaresDocumentType) throw XmlError(std::string(kDtdRefused) + ": " + reason);
+  throw XmlError(reason);
+}
+
+// Whether the source holds a document type declaration, in any of the encodings a document can
+// start in that MSXML reads (single bytes, UTF-8, UTF-16 in either byte order).
+bool DeclaresDocumentType(std::string_view bytes) {
+  static const std::string kMarkup = "<!DOCTYPE";
+  std::string littleEndian;
+  std::string bigEndian;
+  for (char c : kMarkup) {
+    littleEndian += c;
+    littleEndian += '\0';
+    bigEndian += '\0';
+    bigEndian += c;
+  }
+  return bytes.find(kMarkup) != std::string_view::npos ||
+         bytes.find(littleEndian) != std::string_view::npos ||
+         bytes.find(bigEndian) != std::string_view::npos;
+}
+
+bool DeclaresDocumentType(std::u16string_view text) {
+  return text.find(u"<!DOCTYPE") != std::u16string_view::npos;
 }
 
 // ProhibitDTD already refuses a DTD while parsing; the check after loading keeps the promise
 // even where a runtime ignores that setting.
-XmlDocument Loaded(ComPtr<IXMLDOMDocument2> doc, HRESULT hr, VARIANT_BOOL success) {
-  if (FAILED(hr) || success != VARIANT_TRUE) RaiseParseError(doc.get());
+template <typename Source>
+XmlDocument Loaded(ComPtr<IXMLDOMDocument2> doc, HRESULT hr, VARIANT_BOOL success,
+                   Source source) {
+  if (FAILED(hr) || success != VARIANT_TRUE) {
+    RaiseParseError(doc.get(), DeclaresDocumentType(source));
+  }
   ComPtr<IXMLDOMDocumentType> doctype;
   if (SUCCEEDED(doc->get_doctype(doctype.Out())) && doctype) throw XmlError(kDtdRefused);
   return msxml::WrapDocument(std::move(doc));
@@ -64,7 +107,7 @@ XmlDocument LoadBytes(std::string_view bytes) {
   }
   VARIANT_BOOL success = VARIANT_FALSE;
   const HRESULT hr = doc->load(source.get(), &success);
-  return Loaded(std::move(doc), hr, success);
+  return Loaded(std::move(doc), hr, success, bytes);
 }
 
 // Every line ends with CR LF, the last one too; a declaration names UTF-8, the encoding that the
@@ -125,12 +168,20 @@ ComPtr<IXMLDOMNode> NextSibling(IXMLDOMNode* node) {
   return next;
 }
 
+// A handle of its own on node: one more COM reference.
+XmlElement ElementHandle(IXMLDOMNode* node) {
+  node->AddRef();
+  ComPtr<IXMLDOMNode> owned;
+  *owned.Out() = node;
+  return msxml::WrapElement(std::move(owned));
+}
+
 // Walks the child elements of parent named name, calling take(child) until it returns false.
 template <typename Take>
 void ForEachChildElement(IXMLDOMNode* parent, std::u16string_view name, Take take) {
   for (ComPtr<IXMLDOMNode> child = FirstChild(parent); child; child = NextSibling(child.get())) {
     if (TypeOf(child.get()) != NODE_ELEMENT || NameOf(child.get()) != name) continue;
-    if (!take(std::move(child))) return;
+    if (!take(child.get())) return;
   }
 }
 
@@ -144,7 +195,7 @@ XmlDocument XmlDocument::ParseText(std::u16string_view text) {
   Bstr source(text);
   VARIANT_BOOL success = VARIANT_FALSE;
   const HRESULT hr = doc->loadXML(source.get(), &success);
-  return Loaded(std::move(doc), hr, success);
+  return Loaded(std::move(doc), hr, success, text);
 }
 
 XmlElement XmlDocument::DocumentElement() const {
@@ -175,8 +226,8 @@ bool XmlElement::HasChildNodes() const {
 
 std::vector<XmlElement> XmlElement::ChildElements(std::u16string_view name) const {
   std::vector<XmlElement> found;
-  ForEachChildElement(NodeOf(*this), name, [&](ComPtr<IXMLDOMNode> child) {
-    found.push_back(msxml::WrapElement(std::move(child)));
+  ForEachChildElement(NodeOf(*this), name, [&](IXMLDOMNode* child) {
+    found.push_back(ElementHandle(child));
     return true;
   });
   return found;
@@ -184,8 +235,8 @@ std::vector<XmlElement> XmlElement::ChildElements(std::u16string_view name) cons
 
 std::optional<XmlElement> XmlElement::FirstChildElement(std::u16string_view name) const {
   std::optional<XmlElement> found;
-  ForEachChildElement(NodeOf(*this), name, [&](ComPtr<IXMLDOMNode> child) {
-    found = msxml::WrapElement(std::move(child));
+  ForEachChildElement(NodeOf(*this), name, [&](IXMLDOMNode* child) {
+    found = ElementHandle(child);
     return false;
   });
   return found;
