@@ -134,7 +134,12 @@ bool BoundaryTest::WaitForLog(const std::string& piece, std::chrono::millisecond
 
 std::vector<std::string> BoundaryTest::Requests() const {
   std::vector<std::string> texts;
-  for (const auto& r : xml.Requests()) texts.push_back(r.bytes);
+  for (const auto& r : xml.Requests()) {
+    // The length counts the UTF-8 bytes; a zero byte follows them, and the first argument is 0.
+    EXPECT_TRUE(r.zeroAfter) << r.bytes;
+    EXPECT_EQ(r.reserved, 0) << r.bytes;
+    texts.push_back(r.bytes);
+  }
   return texts;
 }
 

@@ -233,6 +233,29 @@ TEST_F(DeliveryHttp, FailingResponseStreamGives500) {
   EXPECT_NE(log.find("Exception in getHTTPContent2: disk full"), std::string::npos) << log;
 }
 
+// Arguments a host should never pass still get an answer, never a crash.
+TEST_F(DeliveryHttp, MissingArgumentsAreRefused) {
+  xml.Script("GetOrder", OpenOrder("G1"));
+  Delivery d = Open();
+  hostsim::MemoryStream response;
+  const std::string doc = RequestDocument("/zolo_getorder/1.xml", "GET");
+  std::int32_t status = 200;
+  d.http->getHTTPContent(nullptr, 0, nullptr, &response, &status);
+  EXPECT_EQ(status, 404) << "no URL";
+  status = 200;
+  d.http->getHTTPContent(u"/zolo_getorder/1.xml", 0, nullptr, nullptr, &status);
+  EXPECT_NE(status, 200) << "no response stream";
+  status = 200;
+  d.http2->getHTTPContent2(nullptr, nullptr, &response, &status);
+  EXPECT_NE(status, 200) << "no request document";
+  status = 200;
+  d.http2->getHTTPContent2(doc.c_str(), nullptr, nullptr, &status);
+  EXPECT_NE(status, 200) << "no response stream";
+  d.http->getHTTPContent(u"/zolo_getorder/1.xml", 0, nullptr, &response, nullptr);
+  d.http2->getHTTPContent2(doc.c_str(), nullptr, &response, nullptr);
+  EXPECT_EQ(response.refs.Value(), 1);
+}
+
 // --- The second handler ----------------------------------------------------------------------
 
 struct DecodedCase {

@@ -141,16 +141,17 @@ TEST_F(EntryTest, GateReadsOnlyTheDatabaseVersionAndNothingAfterARefusal) {
 
 TEST_F(EntryTest, ClientGateHasNoDatabaseMinimum) {
   host.intSysParams["#SYS#CheckDBVersion"] = 0;
-  IQP6Unknown* cell = nullptr;
+  hostsim::MemoryStream sentinel;
+  IQP6Unknown* cell = &sentinel;
   std::int32_t version = 22;
   const std::int32_t code = module->GetQP6ClientInterface(&version, &host, 7, &cell);
   EXPECT_NE(code, 11);
-  // The delivery class serves no client interface: not served, nothing handed out.
+  // The delivery class serves no client interface: not served, the cell released and cleared,
+  // and the object made for the attempt is gone again without having been initialised.
   EXPECT_EQ(code, 2);
   EXPECT_EQ(cell, nullptr);
-  for (const std::string& call : host.Calls()) {
-    EXPECT_EQ(call.find("CheckDBVersion"), std::string::npos);
-  }
+  EXPECT_EQ(sentinel.refs.Value(), 0);
+  EXPECT_TRUE(host.Calls().empty()) << host.Calls().front();
   version = 23;
   EXPECT_EQ(module->GetQP6ClientInterface(&version, &host, 7, &cell), 3);
   EXPECT_EQ(version, 22);
