@@ -13,6 +13,7 @@ enum class Exit : int {
   module = 3,   // module missing, unloadable, refused by its version gate, or incomplete
   server = 4,   // the HTTP server could not listen (for example the port is in use)
   orders = 5,   // the order folder or one of its files cannot be read
+  interrupted = 130,  // a second Ctrl-C ended a stop that did not finish
 };
 
 class Failure : public std::runtime_error {

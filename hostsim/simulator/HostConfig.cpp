@@ -13,6 +13,8 @@ namespace {
 
 enum class Kind { integer, text };
 
+constexpr std::string_view kSystemPrefix = "#SYS#";
+
 struct Setting {
   std::string_view key;
   Kind kind;
@@ -124,6 +126,9 @@ class Parser {
   }
 
   void System(const std::string& key, const std::string& value) {
+    if (!key.starts_with(kSystemPrefix)) {
+      Fail("'" + key + "': the host's system parameters are named " + std::string(kSystemPrefix) + "...");
+    }
     config_.systemText[key] = value;
     if (const auto number = ParseInt32(value)) {
       config_.systemInt[key] = *number;

@@ -77,7 +77,8 @@ Loads the module as the QP6 host does and serves its HTTP interfaces on 127.0.0.
   --help              this text
 
 Exit codes: 0 stopped by Ctrl-C or SIGTERM, 2 bad command line or configuration,
-3 module missing, unloadable or refused, 4 cannot listen, 5 order folder or file unreadable.
+3 module missing, unloadable or refused, 4 cannot listen, 5 order folder or file unreadable,
+130 a second Ctrl-C ended a stop that did not finish.
 )";
 }
 

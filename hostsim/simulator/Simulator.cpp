@@ -36,7 +36,12 @@ class StopWatcher {
   void Watch(const StopSignals& signals, HttpFrontend& frontend) {
     bool asked = false;
     while (!done_) {
-      if (signals.Wait(100ms) && !asked) {
+      if (signals.Wait(100ms)) {
+        // A second signal is the user's way out of a stop that does not finish.
+        if (asked) {
+          Warn("second stop signal: leaving without waiting for the module");
+          std::_Exit(static_cast<int>(Exit::interrupted));
+        }
         asked = true;
         Say("Stopping: waiting for running requests, then releasing the module");
       }

@@ -37,6 +37,7 @@ TEST(HostConfigFile, MistakesNameTheLine) {
       {"[interfaces]", "t.ini:1: unknown section [interfaces]"},
       {"[host\n", "t.ini:1: a section header ends with ']'"},
       {"[host]\n= 3", "t.ini:2: a setting needs a name"},
+      {"[system]\nTestMode = 1", "t.ini:2: 'TestMode': the host's system parameters are named #SYS#"},
   };
   for (const auto& [text, message] : cases) {
     try {
