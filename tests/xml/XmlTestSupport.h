@@ -13,6 +13,7 @@
 #include "platform/resources.h"
 #include "platform/text.h"
 #include "platform/xml.h"
+#include "platform/xmlthread.h"
 
 namespace xmltest {
 
@@ -35,6 +36,9 @@ inline platform::XmlDocument OrderStylesheet() {
   if (!bytes) throw std::runtime_error("the ORDER resource is missing");
   return platform::XmlDocument::ParseBytes(*bytes);
 }
+
+// The test runner's main thread uses the XML service too, so it is prepared like any other.
+inline const bool kMainThreadPreparedForXml = (platform::PrepareThreadForXml(), true);
 
 // Whether the service runs on libxml2/libxslt, whose messages the tests know word for word;
 // on another library a test only asks for a message at all.

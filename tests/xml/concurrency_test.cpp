@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "XmlTestSupport.h"
+#include "platform/xmlthread.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ struct ThreadOutcome {
 };
 
 ThreadOutcome RunOnOneThread(int index, const std::string& answer) {
+  platform::PrepareThreadForXml();
   ThreadOutcome outcome;
   const std::string tag = "tag" + std::to_string(index);
   for (int round = 0; round < 20; ++round) {
@@ -32,7 +34,11 @@ ThreadOutcome RunOnOneThread(int index, const std::string& answer) {
     } catch (const platform::XmlError& error) {
       outcome.transformMessage = error.what();
     }
-    outcome.order = xmltest::TransformAnswer(answer);
+    try {
+      outcome.order = xmltest::TransformAnswer(answer);
+    } catch (const platform::XmlError& error) {
+      outcome.order = std::string("failed: ") + error.what();
+    }
   }
   return outcome;
 }
@@ -52,10 +58,14 @@ TEST(XmlConcurrency, ThreadsKeepTheirMessagesAndResultsApart) {
   for (int i = 0; i < kThreads; ++i) {
     const ThreadOutcome& outcome = outcomes[static_cast<std::size_t>(i)];
     const std::string tag = "tag" + std::to_string(i);
-    // "tag1" is a prefix of no other thread's tag below ten threads.
-    EXPECT_NE(outcome.parseMessage.find(tag + " line"), std::string::npos) << outcome.parseMessage;
-    EXPECT_EQ(outcome.parseMessage.find(';'), std::string::npos) << outcome.parseMessage;
-    EXPECT_NE(outcome.transformMessage.find("not a stylesheet"), std::string::npos)
+    // libxml2 names the open tag; "tag1" is a prefix of no other thread's tag below ten
+    // threads, and a message of one clause has nothing of another thread's failure in it.
+    EXPECT_TRUE(xmltest::MentionsOnLibxml2(outcome.parseMessage, tag + " line"))
+        << outcome.parseMessage;
+    if (xmltest::kLibxml2) {
+      EXPECT_EQ(outcome.parseMessage.find(';'), std::string::npos) << outcome.parseMessage;
+    }
+    EXPECT_TRUE(xmltest::MentionsOnLibxml2(outcome.transformMessage, "not a stylesheet"))
         << outcome.transformMessage;
     EXPECT_EQ(outcome.order, expectedOrder);
   }

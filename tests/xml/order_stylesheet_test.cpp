@@ -152,8 +152,15 @@ TEST(OrderStylesheet, OpenOrderBodyIsUtf8WithCrLfLines) {
   std::string body =
       platform::TransformToDocument(answer.DocumentElement(), xmltest::OrderStylesheet())
           .ToUtf8();
-  const bool declared = body.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Order ", 0) == 0;
-  EXPECT_TRUE(declared || body.rfind("<Order ", 0) == 0) << body;
+  // A declaration may lead; if it names an encoding, that is UTF-8.
+  const std::size_t order = body.find("<Order ");
+  ASSERT_NE(order, std::string::npos) << body;
+  const std::string declaration = body.substr(0, order);
+  EXPECT_TRUE(declaration.empty() || declaration.rfind("<?xml", 0) == 0) << body;
+  const std::size_t encoding = declaration.find("encoding=");
+  if (encoding != std::string::npos) {
+    EXPECT_EQ(declaration.compare(encoding, 16, "encoding=\"UTF-8\""), 0) << declaration;
+  }
   EXPECT_EQ(body.substr(body.size() - 10), "</Order>\r\n");
   EXPECT_NE(body.find("\xD0\x9B\xD0\xB5"), std::string::npos);
   xmltest::ExpectCrLfLines(body);
