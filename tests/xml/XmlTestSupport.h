@@ -67,8 +67,8 @@ inline std::string ElementText(const platform::XmlDocument& document) {
       continue;
     }
     const std::size_t end = text.find_first_not_of(" \r\n\t", i);
-    const bool betweenTags = (tree.empty() || tree.back() == '>') &&
-                             (end == std::string::npos || text[end] == '<');
+    const bool betweenTags =
+        (tree.empty() || tree.back() == '>') && (end == std::string::npos || text[end] == '<');
     if (!betweenTags) {
       tree += text[i];
       continue;

@@ -150,8 +150,7 @@ TEST(OrderStylesheet, OpenOrderBodyIsUtf8WithCrLfLines) {
   platform::XmlDocument answer =
       platform::XmlDocument::ParseBytes(xmltest::Fixture("answer_open_order.xml"));
   std::string body =
-      platform::TransformToDocument(answer.DocumentElement(), xmltest::OrderStylesheet())
-          .ToUtf8();
+      platform::TransformToDocument(answer.DocumentElement(), xmltest::OrderStylesheet()).ToUtf8();
   // A declaration may lead; if it names an encoding, that is UTF-8.
   const std::size_t order = body.find("<Order ");
   ASSERT_NE(order, std::string::npos) << body;

@@ -38,8 +38,8 @@ TEST(XmlTransform, StartsAtTheGivenElement) {
   XmlDocument style = XmlDocument::ParseBytes(Stylesheet(
       "<xsl:template match=\"/\"><out count=\"{count(//*)}\"><xsl:copy-of select=\"*\"/></out>"
       "</xsl:template>"));
-  XmlDocument out = TransformToDocument(doc.DocumentElement().FirstChildElement(u"y").value(),
-                                        style);
+  XmlDocument out =
+      TransformToDocument(doc.DocumentElement().FirstChildElement(u"y").value(), style);
   EXPECT_EQ(xmltest::ElementText(out), "<out count=\"1\"><y n=\"2\"/></out>");
   EXPECT_EQ(xmltest::ElementText(doc), "<!--c--><r><x n=\"1\"/><y n=\"2\"/></r>");
 }
@@ -114,9 +114,9 @@ TEST_F(HostileStylesheet, CannotReadAFileThroughDocument) {
   for (const std::string& uri : {UriPath(secret_), FileUri(secret_), std::string("/etc/passwd"),
                                  std::string("http://127.0.0.1:1/order.xml")}) {
     SCOPED_TRACE(uri);
-    std::string outcome = Outcome(Stylesheet(
-        "<xsl:template match=\"/\"><out><xsl:copy-of select=\"document('" + uri +
-        "')\"/></out></xsl:template>"));
+    std::string outcome =
+        Outcome(Stylesheet("<xsl:template match=\"/\"><out><xsl:copy-of select=\"document('" + uri +
+                           "')\"/></out></xsl:template>"));
     EXPECT_EQ(outcome.find("SECRET-MARKER"), std::string::npos) << outcome;
     EXPECT_EQ(outcome.find("root:"), std::string::npos) << outcome;
     // libxslt refuses the read and fails; another processor may yield an empty node-set.
@@ -146,7 +146,8 @@ TEST_F(HostileStylesheet, CannotWriteAFile) {
     std::string outcome = Outcome(
         "<xsl:stylesheet version=\"1.1\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" "
         "xmlns:saxon=\"http://icl.com/saxon\" extension-element-prefixes=\"saxon\">"
-        "<xsl:template match=\"/\">" + writer + "<out/></xsl:template></xsl:stylesheet>");
+        "<xsl:template match=\"/\">" +
+        writer + "<out/></xsl:template></xsl:stylesheet>");
     EXPECT_FALSE(Exists(written_)) << outcome;
     EXPECT_TRUE(xmltest::MentionsOnLibxml2(outcome, "write rights")) << outcome;
   }

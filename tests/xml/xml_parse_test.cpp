@@ -112,8 +112,8 @@ class SecretFile : public testing::Test {
 };
 
 TEST_F(SecretFile, ExternalEntitiesAndDtdsAreRefused) {
-  const std::string external = "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY x SYSTEM \"file://" +
-                               path_ + "\">]><a>&x;</a>";
+  const std::string external =
+      "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY x SYSTEM \"file://" + path_ + "\">]><a>&x;</a>";
   const std::string externalDtd = "<!DOCTYPE a SYSTEM \"file://" + path_ + "\"><a/>";
   const std::string bomb =
       "<!DOCTYPE a [<!ENTITY a0 \"xxxxxxxxxxxxxxxx\">"
@@ -145,11 +145,11 @@ struct SingleTextCase {
 class SingleText : public testing::TestWithParam<SingleTextCase> {};
 
 TEST_P(SingleText, AcceptsOneTextOrNothing) {
-  platform::XmlElement url = XmlDocument::ParseText(Utf16(std::string("<r>") +
-                                                          GetParam().element + "</r>"))
-                                 .DocumentElement()
-                                 .FirstChildElement(u"URL")
-                                 .value();
+  platform::XmlElement url =
+      XmlDocument::ParseText(Utf16(std::string("<r>") + GetParam().element + "</r>"))
+          .DocumentElement()
+          .FirstChildElement(u"URL")
+          .value();
   if (GetParam().text == nullptr) {
     std::string message = ErrorOf([&] { url.SingleText(); });
     EXPECT_NE(message.find("URL"), std::string::npos) << message;
@@ -164,8 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
         SingleTextCase{"Text", "<URL>/zolo_getorder/1.xml</URL>", u"/zolo_getorder/1.xml"},
         SingleTextCase{"CharacterData", "<URL><![CDATA[/a?b=1&c=<2>]]></URL>", u"/a?b=1&c=<2>"},
         SingleTextCase{"ReferencesJoinTheirText", "<URL>a&amp;b&#x41;&lt;</URL>", u"a&bA<"},
-        SingleTextCase{"Blank", "<URL> </URL>", u" "},
-        SingleTextCase{"EmptyTag", "<URL/>", u""},
+        SingleTextCase{"Blank", "<URL> </URL>", u" "}, SingleTextCase{"EmptyTag", "<URL/>", u""},
         SingleTextCase{"EmptyPair", "<URL></URL>", u""},
         SingleTextCase{"TextAndCharacterData", "<URL>a<![CDATA[b]]></URL>", nullptr},
         SingleTextCase{"ChildElement", "<URL><b>x</b></URL>", nullptr},

@@ -32,9 +32,9 @@ void CaptureStructured(void* /*context*/, xmlErrorPtr error) {
 // xsl:include while a stylesheet is compiled (these use the default preferences).
 void ForbidFilesAndNetwork() {
   xsltSecurityPrefsPtr prefs = xsltNewSecurityPrefs();
-  for (xsltSecurityOption option : {XSLT_SECPREF_READ_FILE, XSLT_SECPREF_WRITE_FILE,
-                                    XSLT_SECPREF_CREATE_DIRECTORY, XSLT_SECPREF_READ_NETWORK,
-                                    XSLT_SECPREF_WRITE_NETWORK}) {
+  for (xsltSecurityOption option :
+       {XSLT_SECPREF_READ_FILE, XSLT_SECPREF_WRITE_FILE, XSLT_SECPREF_CREATE_DIRECTORY,
+        XSLT_SECPREF_READ_NETWORK, XSLT_SECPREF_WRITE_NETWORK}) {
     xsltSetSecurityPrefs(prefs, option, xsltSecurityForbid);
   }
   xsltSetDefaultSecurityPrefs(prefs);  // lives as long as the process
@@ -59,8 +59,7 @@ std::string TrimmedClauses(const std::string& text) {
     if (end == std::string::npos) end = text.size();
     std::size_t first = text.find_first_not_of(" \t\r", start);
     std::size_t last = text.find_last_not_of(" \t\r", end == 0 ? 0 : end - 1);
-    if (first != std::string::npos && first < end && last != std::string::npos &&
-        last >= first) {
+    if (first != std::string::npos && first < end && last != std::string::npos && last >= first) {
       if (!joined.empty()) joined += "; ";
       joined.append(text, first, last - first + 1);
     }
@@ -121,9 +120,8 @@ std::string ErrorCapture::Message(const char* fallback) const {
 void ErrorCapture::Raise(const char* fallback) const { throw XmlError(Message(fallback)); }
 
 XmlDocument WrapDocument(DocPtr doc) {
-  return XmlDocument(std::shared_ptr<void>(doc.release(), [](void* tree) {
-    xmlFreeDoc(static_cast<xmlDoc*>(tree));
-  }));
+  return XmlDocument(std::shared_ptr<void>(
+      doc.release(), [](void* tree) { xmlFreeDoc(static_cast<xmlDoc*>(tree)); }));
 }
 
 xmlDoc* DocOf(const XmlDocument& document) {

@@ -38,8 +38,7 @@ class ErrorCapture {
 };
 
 // Appends a printf-style message to the capture of the calling thread (libxslt's handlers).
-void CaptureFormatted(void* context, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+void CaptureFormatted(void* context, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 struct DocDeleter {
   void operator()(xmlDoc* doc) const noexcept { xmlFreeDoc(doc); }

@@ -1,4 +1,6 @@
 // The XML service's documents and elements on libxml2.
+#include "platform/xml.h"
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
@@ -7,7 +9,6 @@
 
 #include "platform/posix/libxml_support.h"
 #include "platform/text.h"
-#include "platform/xml.h"
 
 namespace platform {
 namespace {
@@ -88,8 +89,8 @@ std::string Serialise(const XmlDocument& document) {
   // The serialiser writes a carriage return only as &#13;, so every raw LF is a line end.
   std::string text;
   text.reserve(static_cast<std::size_t>(size) + static_cast<std::size_t>(size) / 16);
-  for (const char c : std::string_view(reinterpret_cast<const char*>(buffer),
-                                       static_cast<std::size_t>(size))) {
+  for (const char c :
+       std::string_view(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(size))) {
     if (c == '\n') text += '\r';
     text += c;
   }
