@@ -9,10 +9,10 @@ namespace hostsim {
 // Exit codes of qp6-hostsim, as the README lists them.
 enum class Exit : int {
   ok = 0,
-  usage = 2,    // bad command line or configuration file
-  module = 3,   // module missing, unloadable, refused by its version gate, or incomplete
-  server = 4,   // the HTTP server could not listen (for example the port is in use)
-  orders = 5,   // the order folder or one of its files cannot be read
+  usage = 2,          // bad command line or configuration file
+  module = 3,         // module missing, unloadable, refused by its version gate, or incomplete
+  server = 4,         // the HTTP server could not listen (for example the port is in use)
+  orders = 5,         // the order folder or one of its files cannot be read
   interrupted = 130,  // a second Ctrl-C ended a stop that did not finish
 };
 

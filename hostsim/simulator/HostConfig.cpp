@@ -31,13 +31,21 @@ const std::vector<Setting>& InterfaceSettings() {
       {"LogName", Kind::text,
        [](HostConfig& c, std::int32_t, const std::string& v) { c.strParams[kLogNameParam] = v; }},
       {"LogLevel", Kind::integer,
-       [](HostConfig& c, std::int32_t v, const std::string&) { StoreIntParam(c, kLogLevelParam, v); }},
+       [](HostConfig& c, std::int32_t v, const std::string&) {
+         StoreIntParam(c, kLogLevelParam, v);
+       }},
       {"DeletionMode", Kind::integer,
-       [](HostConfig& c, std::int32_t v, const std::string&) { StoreIntParam(c, kDeletionModeParam, v); }},
+       [](HostConfig& c, std::int32_t v, const std::string&) {
+         StoreIntParam(c, kDeletionModeParam, v);
+       }},
       {"ReasonCode", Kind::integer,
-       [](HostConfig& c, std::int32_t v, const std::string&) { StoreIntParam(c, kReasonCodeParam, v); }},
+       [](HostConfig& c, std::int32_t v, const std::string&) {
+         StoreIntParam(c, kReasonCodeParam, v);
+       }},
       {"StationID", Kind::integer,
-       [](HostConfig& c, std::int32_t v, const std::string&) { StoreIntParam(c, kStationIdParam, v); }},
+       [](HostConfig& c, std::int32_t v, const std::string&) {
+         StoreIntParam(c, kStationIdParam, v);
+       }},
   };
   return settings;
 }
@@ -101,7 +109,8 @@ class Parser {
     if (line.empty() || line.front() == ';') return;
     if (line.front() == '[') return Section(line);
     const auto eq = line.find('=');
-    if (eq == std::string_view::npos) Fail("expected 'name = value' or '[section]', found '" + std::string(line) + "'");
+    if (eq == std::string_view::npos)
+      Fail("expected 'name = value' or '[section]', found '" + std::string(line) + "'");
     const auto key = std::string(Trim(line.substr(0, eq)));
     const auto value = std::string(Trim(line.substr(eq + 1)));
     if (key.empty()) Fail("a setting needs a name before '='");
@@ -122,12 +131,15 @@ class Parser {
 
   void Remember(const std::string& key) {
     const auto [it, fresh] = seen_.emplace(section_ + "." + key, line_);
-    if (!fresh) Fail("'" + key + "' is set twice in [" + section_ + "], first on line " + std::to_string(it->second));
+    if (!fresh)
+      Fail("'" + key + "' is set twice in [" + section_ + "], first on line " +
+           std::to_string(it->second));
   }
 
   void System(const std::string& key, const std::string& value) {
     if (!key.starts_with(kSystemPrefix)) {
-      Fail("'" + key + "': the host's system parameters are named " + std::string(kSystemPrefix) + "...");
+      Fail("'" + key + "': the host's system parameters are named " + std::string(kSystemPrefix) +
+           "...");
     }
     config_.systemText[key] = value;
     if (const auto number = ParseInt32(value)) {
@@ -137,7 +149,8 @@ class Parser {
     }
   }
 
-  void Named(const std::vector<Setting>& settings, const std::string& key, const std::string& value) {
+  void Named(const std::vector<Setting>& settings, const std::string& key,
+             const std::string& value) {
     for (const auto& s : settings) {
       if (s.key != key) continue;
       std::int32_t number = 0;
@@ -177,7 +190,8 @@ HostConfig ParseHostConfig(std::string_view text, std::string_view origin) {
 HostConfig ReadHostConfig(const std::filesystem::path& file) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {
-    throw Failure(Exit::usage, "the configuration file " + file.string() + " does not exist or is not a file");
+    throw Failure(Exit::usage,
+                  "the configuration file " + file.string() + " does not exist or is not a file");
   }
   std::ifstream in(file, std::ios::binary);
   if (!in) throw Failure(Exit::usage, "cannot read the configuration file " + file.string());

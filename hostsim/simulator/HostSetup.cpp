@@ -25,9 +25,10 @@ void PlaceLogName(HostConfig& config, const std::filesystem::path& logFolder) {
   const std::filesystem::path name(it->second);
   if (name.is_relative()) it->second = (logFolder / name).string();
   if (it->second.size() > kRegisteredNameLimit) {
-    throw Failure(Exit::usage, "the log file path " + it->second + " is longer than the " +
-                                   std::to_string(kRegisteredNameLimit) +
-                                   " bytes that the module registers; choose a shorter --logs folder");
+    throw Failure(Exit::usage,
+                  "the log file path " + it->second + " is longer than the " +
+                      std::to_string(kRegisteredNameLimit) +
+                      " bytes that the module registers; choose a shorter --logs folder");
   }
 }
 

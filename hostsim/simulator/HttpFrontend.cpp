@@ -32,7 +32,8 @@ std::string Abandon(std::unique_ptr<MemoryStream>& stream, const char* which) {
   if (stream->refs.Value() == 1) return {};
   const auto held = stream->refs.Value() - 1;
   stream.release();  // NOLINT: kept alive on purpose
-  return std::string("the module kept ") + std::to_string(held) + " reference(s) to the " + which + " stream";
+  return std::string("the module kept ") + std::to_string(held) + " reference(s) to the " + which +
+         " stream";
 }
 
 template <typename Call>
@@ -77,10 +78,11 @@ HttpFrontend::HttpFrontend(AccessLog log, std::function<void()> afterRequest)
 HttpFrontend::~HttpFrontend() = default;
 
 int HttpFrontend::Bind(int port) {
-  const int bound = port == 0 ? server_->bind_to_any_port(kHost) : (server_->bind_to_port(kHost, port) ? port : -1);
+  const int bound = port == 0 ? server_->bind_to_any_port(kHost)
+                              : (server_->bind_to_port(kHost, port) ? port : -1);
   if (bound <= 0) {
-    throw Failure(Exit::server, "cannot listen on " + std::string(kHost) + ":" + std::to_string(port) +
-                                    " (is the port in use?)");
+    throw Failure(Exit::server, "cannot listen on " + std::string(kHost) + ":" +
+                                    std::to_string(port) + " (is the port in use?)");
   }
   return bound;
 }
@@ -93,10 +95,12 @@ void HttpFrontend::Serve(iQP6HttpServerInterface& http, iQP6HttpServerInterface2
     ++served_;
     if (afterRequest_) afterRequest_();
     log_(req.method + " " + target + " -> " + std::to_string(res.status) + ", " +
-         std::to_string(answer.body.size()) + " bytes" + (answer.note.empty() ? "" : "; " + answer.note));
+         std::to_string(answer.body.size()) + " bytes" +
+         (answer.note.empty() ? "" : "; " + answer.note));
   };
 
-  server_->Get(kAnyPath, [&http, &http2, route, finish](const httplib::Request& req, httplib::Response& res) {
+  server_->Get(kAnyPath, [&http, &http2, route, finish](const httplib::Request& req,
+                                                        httplib::Response& res) {
     const std::string target = RawTarget(req);
     // cpp-httplib routes HEAD here too; a HEAD must not run a GET that may void the order.
     if (req.method != "GET") {
@@ -107,14 +111,16 @@ void HttpFrontend::Serve(iQP6HttpServerInterface& http, iQP6HttpServerInterface2
     ModuleAnswer answer;
     if (route == GetRoute::content) {
       const std::u16string url = Utf8ToUtf16(target);
-      answer = CallModule(kPresetGetStatus, [&](ITransportStream* in, ITransportStream* out, std::int32_t* status) {
-        http.getHTTPContent(url.c_str(), 0, in, out, status);
-      });
+      answer = CallModule(kPresetGetStatus,
+                          [&](ITransportStream* in, ITransportStream* out, std::int32_t* status) {
+                            http.getHTTPContent(url.c_str(), 0, in, out, status);
+                          });
     } else {
       const std::string document = RequestDocument(target, "GET");
-      answer = CallModule(kPresetGetStatus, [&](ITransportStream* in, ITransportStream* out, std::int32_t* status) {
-        http2.getHTTPContent2(document.c_str(), in, out, status);
-      });
+      answer = CallModule(kPresetGetStatus,
+                          [&](ITransportStream* in, ITransportStream* out, std::int32_t* status) {
+                            http2.getHTTPContent2(document.c_str(), in, out, status);
+                          });
     }
     finish(req, target, answer, res);
   });
@@ -122,9 +128,11 @@ void HttpFrontend::Serve(iQP6HttpServerInterface& http, iQP6HttpServerInterface2
   server_->Delete(kAnyPath, [&http2, finish](const httplib::Request& req, httplib::Response& res) {
     const std::string target = RawTarget(req);
     const std::string document = RequestDocument(target, "DELETE");
-    const ModuleAnswer answer = CallModule(kPresetDeleteStatus, [&](ITransportStream* in, ITransportStream* out, std::int32_t* status) {
-      http2.getHTTPContent2(document.c_str(), in, out, status);
-    });
+    const ModuleAnswer answer =
+        CallModule(kPresetDeleteStatus,
+                   [&](ITransportStream* in, ITransportStream* out, std::int32_t* status) {
+                     http2.getHTTPContent2(document.c_str(), in, out, status);
+                   });
     finish(req, target, answer, res);
   });
 

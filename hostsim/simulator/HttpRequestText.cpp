@@ -16,10 +16,22 @@ bool IsHex(char c) {
 
 // The length of the UTF-8 sequence that `lead` starts, with its first bits; 0 when it starts none.
 int SequenceLength(unsigned char lead, char32_t& value) {
-  if (lead < 0x80) { value = lead; return 1; }
-  if (lead >= 0xC2 && lead <= 0xDF) { value = lead & 0x1Fu; return 2; }
-  if (lead >= 0xE0 && lead <= 0xEF) { value = lead & 0x0Fu; return 3; }
-  if (lead >= 0xF0 && lead <= 0xF4) { value = lead & 0x07u; return 4; }
+  if (lead < 0x80) {
+    value = lead;
+    return 1;
+  }
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    value = lead & 0x1Fu;
+    return 2;
+  }
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    value = lead & 0x0Fu;
+    return 3;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    value = lead & 0x07u;
+    return 4;
+  }
   return 0;
 }
 
@@ -40,7 +52,8 @@ std::string PercentEncode(std::string_view target) {
   std::string out;
   for (std::size_t i = 0; i < target.size(); ++i) {
     const auto c = static_cast<unsigned char>(target[i]);
-    const bool escape = c == '%' && i + 2 < target.size() && IsHex(target[i + 1]) && IsHex(target[i + 2]);
+    const bool escape =
+        c == '%' && i + 2 < target.size() && IsHex(target[i + 1]) && IsHex(target[i + 2]);
     if (IsUnreserved(c) || escape) {
       out += target[i];
     } else {

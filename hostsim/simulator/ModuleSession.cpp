@@ -1,8 +1,8 @@
 #include "ModuleSession.h"
 
 #include <filesystem>
-#include <utility>
 #include <system_error>
+#include <utility>
 
 #include "Failure.h"
 
@@ -56,7 +56,8 @@ void ModuleSession::Start(iQP6HostApplication& host, const ModuleRequest& reques
   tDLLInfo info{};
   std::int32_t error = 0;
   if (loader_->INITDLL(0, 0, kServerDllType, 0, &info, &error) == qp6False) {
-    throw Failure(Exit::module, "INITDLL refused DLL type 3 with error code " + std::to_string(error));
+    throw Failure(Exit::module,
+                  "INITDLL refused DLL type 3 with error code " + std::to_string(error));
   }
   initialised_ = true;
   description_ = DescriptionOf(info);
@@ -71,7 +72,8 @@ void ModuleSession::Start(iQP6HostApplication& host, const ModuleRequest& reques
   }
   if (server_ == nullptr) throw Failure(Exit::module, "GetQP6ServerInterface gave no interface");
   http_ = Query<iQP6HttpServerInterface>(IID_iQP6HttpServerInterface, "iQP6HttpServerInterface");
-  http2_ = Query<iQP6HttpServerInterface2>(IID_iQP6HttpServerInterface2, "iQP6HttpServerInterface2");
+  http2_ =
+      Query<iQP6HttpServerInterface2>(IID_iQP6HttpServerInterface2, "iQP6HttpServerInterface2");
 }
 
 template <typename I>

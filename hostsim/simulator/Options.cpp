@@ -30,7 +30,8 @@ GetRoute ParseRoute(const std::string& text) {
 
 }  // namespace
 
-Options ParseOptions(const std::vector<std::string>& args, const std::filesystem::path& executable) {
+Options ParseOptions(const std::vector<std::string>& args,
+                     const std::filesystem::path& executable) {
   Options options;
   options.module = executable.parent_path() / kModuleFile;
   bool ordersGiven = false;
@@ -40,7 +41,8 @@ Options ParseOptions(const std::vector<std::string>& args, const std::filesystem
       options.help = true;
       return options;
     }
-    if (i + 1 >= args.size()) Fail(name.starts_with("--") ? name + " needs a value" : "unexpected argument '" + name + "'");
+    if (i + 1 >= args.size())
+      Fail(name.starts_with("--") ? name + " needs a value" : "unexpected argument '" + name + "'");
     const std::string& value = args[++i];
     if (name == "--module") {
       options.module = value;

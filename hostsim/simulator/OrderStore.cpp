@@ -1,5 +1,8 @@
 #include "OrderStore.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -9,9 +12,6 @@
 #include <stdexcept>
 #include <system_error>
 #include <vector>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "Failure.h"
 #include "SimXml.h"
@@ -60,7 +60,8 @@ XmlDoc ParseAnswer(const fs::path& file, const std::string& bytes) {
 OrderStore::OrderStore(fs::path folder) : folder_(std::move(folder)) {
   std::error_code ec;
   if (!fs::is_directory(folder_, ec)) {
-    throw Failure(Exit::orders, "the order folder " + folder_.string() + " does not exist or is not a folder");
+    throw Failure(Exit::orders,
+                  "the order folder " + folder_.string() + " does not exist or is not a folder");
   }
 }
 
@@ -70,7 +71,9 @@ std::size_t OrderStore::CheckAll() const {
   for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
     if (it->path().extension() == ".xml") files.push_back(it->path());
   }
-  if (ec) throw Failure(Exit::orders, "cannot list the order folder " + folder_.string() + ": " + ec.message());
+  if (ec)
+    throw Failure(Exit::orders,
+                  "cannot list the order folder " + folder_.string() + ": " + ec.message());
   std::shared_lock lock(mutex_);
   for (const auto& file : files) {
     const auto bytes = ReadFile(file);
@@ -158,7 +161,8 @@ void OrderStore::Replace(const fs::path& file, const std::string& bytes) const {
   if (!complete || ec) {
     std::error_code ignored;
     fs::remove(temporary, ignored);
-    Fail(file, "cannot replace it: " + (complete ? ec.message() : std::string(std::strerror(error))));
+    Fail(file,
+         "cannot replace it: " + (complete ? ec.message() : std::string(std::strerror(error))));
   }
 }
 

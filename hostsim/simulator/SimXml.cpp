@@ -25,7 +25,8 @@ std::string LastParseError() {
 }  // namespace
 
 XmlDoc ParseXml(std::string_view bytes) {
-  if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) throw std::runtime_error("document too large");
+  if (bytes.size() > static_cast<std::size_t>(INT32_MAX))
+    throw std::runtime_error("document too large");
   xmlResetLastError();
   // No entity substitution and no network: a stored order or a command names nothing outside.
   XmlDoc doc(xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
@@ -76,12 +77,23 @@ std::string EscapeAttribute(std::string_view text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;

@@ -54,7 +54,9 @@ class StopWatcher {
 };
 
 void ReportHeldReferences(const char* what, std::int32_t count) {
-  if (count > 1) Warn(std::string("the module still holds ") + std::to_string(count - 1) + " reference(s) to the " + what);
+  if (count > 1)
+    Warn(std::string("the module still holds ") + std::to_string(count - 1) +
+         " reference(s) to the " + what);
 }
 
 }  // namespace

@@ -37,11 +37,17 @@ void SimFixture::TearDown() {
 
 std::vector<std::string> SimFixture::Arguments(const std::vector<std::string>& extra) const {
   WriteText(dir / "host.ini", config);
-  std::vector<std::string> args = {E2E_SIMULATOR,         "--module", E2E_MODULE,
-                                   "--orders",            orders.string(),
-                                   "--logs",              logs.string(),
-                                   "--config",            (dir / "host.ini").string(),
-                                   "--port",              "0"};
+  std::vector<std::string> args = {E2E_SIMULATOR,
+                                   "--module",
+                                   E2E_MODULE,
+                                   "--orders",
+                                   orders.string(),
+                                   "--logs",
+                                   logs.string(),
+                                   "--config",
+                                   (dir / "host.ini").string(),
+                                   "--port",
+                                   "0"};
   args.insert(args.end(), extra.begin(), extra.end());
   return args;
 }

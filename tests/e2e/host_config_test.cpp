@@ -33,11 +33,13 @@ TEST(HostConfigFile, MistakesNameTheLine) {
       {"[interface]\nLogLevel 1", "t.ini:2: expected 'name = value'"},
       {"[interface]\nLogLevel = +1", "t.ini:2: LogLevel: '+1' is not a 32-bit integer"},
       {"[interface]\nLogLevel = 4294967296", "is not a 32-bit integer"},
-      {"[interface]\nLogLevel = 1\nLogLevel = 2", "t.ini:3: 'LogLevel' is set twice in [interface], first on line 2"},
+      {"[interface]\nLogLevel = 1\nLogLevel = 2",
+       "t.ini:3: 'LogLevel' is set twice in [interface], first on line 2"},
       {"[interfaces]", "t.ini:1: unknown section [interfaces]"},
       {"[host\n", "t.ini:1: a section header ends with ']'"},
       {"[host]\n= 3", "t.ini:2: a setting needs a name"},
-      {"[system]\nTestMode = 1", "t.ini:2: 'TestMode': the host's system parameters are named #SYS#"},
+      {"[system]\nTestMode = 1",
+       "t.ini:2: 'TestMode': the host's system parameters are named #SYS#"},
   };
   for (const auto& [text, message] : cases) {
     try {
@@ -60,12 +62,15 @@ TEST(RequestText, TheUrlElementHoldsThePercentEncodedTarget) {
   };
   for (const auto& [target, encoded] : cases) EXPECT_EQ(hostsim::PercentEncode(target), encoded);
   EXPECT_EQ(hostsim::RequestDocument("/a", "DELETE"),
-            "<?xml version=\"1.0\" encoding=\"utf-8\"?><Request><URL>%2Fa</URL><Method>DELETE</Method></Request>");
+            "<?xml version=\"1.0\" "
+            "encoding=\"utf-8\"?><Request><URL>%2Fa</URL><Method>DELETE</Method></Request>");
 }
 
 TEST(RequestText, Utf8BecomesUtf16AndBrokenBytesBecomeReplacements) {
   EXPECT_EQ(hostsim::Utf8ToUtf16("/Б\xF0\x9F\x8D\x95"), u"/Б\U0001F355");
-  EXPECT_EQ(hostsim::Utf8ToUtf16("a\xFF" "b\xC0\xAF"), u"a\uFFFDb\uFFFD\uFFFD");
+  EXPECT_EQ(hostsim::Utf8ToUtf16("a\xFF"
+                                 "b\xC0\xAF"),
+            u"a\uFFFDb\uFFFD\uFFFD");
 }
 
 }  // namespace

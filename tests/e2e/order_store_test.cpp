@@ -18,9 +18,10 @@ using hostsim::OrderStore;
 
 TEST(OrderStoreNames, AnIdNeverLeavesTheFolder) {
   const std::pair<const char*, const char*> cases[] = {
-      {"1001", "1001.xml"},         {"../secret", "..%2Fsecret.xml"}, {"a\\b", "a%5Cb.xml"},
-      {"50%", "50%25.xml"},         {"a\nb", "a%0Ab.xml"},            {"12 A", "12 A.xml"},
-      {"Заказ", "Заказ.xml"},       {"", ""},
+      {"1001", "1001.xml"},   {"../secret", "..%2Fsecret.xml"},
+      {"a\\b", "a%5Cb.xml"},  {"50%", "50%25.xml"},
+      {"a\nb", "a%0Ab.xml"},  {"12 A", "12 A.xml"},
+      {"Заказ", "Заказ.xml"}, {"", ""},
   };
   for (const auto& [id, name] : cases) EXPECT_EQ(OrderStore::FileNameFor(id), name) << id;
 }
@@ -40,7 +41,8 @@ TEST_F(OrderStoreTest, ReadsStoredAnswersAndNothingOutsideTheFolder) {
   EXPECT_EQ(store.Read("4711"), std::nullopt);
   WriteText(dir / "secret.xml", "<QP6QueryResult Status=\"Ok\"/>");
   EXPECT_EQ(store.Read("../secret"), std::nullopt);
-  EXPECT_EQ(store.Read(std::string(300, 'x')), std::nullopt) << "a name too long for the file system";
+  EXPECT_EQ(store.Read(std::string(300, 'x')), std::nullopt)
+      << "a name too long for the file system";
 }
 
 TEST_F(OrderStoreTest, VoidMarksOnlyAnOpenOrder) {
@@ -65,7 +67,8 @@ TEST_F(OrderStoreTest, VoidMarksOnlyAnOpenOrder) {
 // Readers running beside voids of the same orders always get a whole document.
 TEST_F(OrderStoreTest, ConcurrentReadsSeeWholeOrdersWhileOthersAreVoided) {
   constexpr int kOrders = 16;
-  for (int i = 0; i < kOrders; ++i) fs::copy_file(orders / "1002.xml", orders / ("v" + std::to_string(i) + ".xml"));
+  for (int i = 0; i < kOrders; ++i)
+    fs::copy_file(orders / "1002.xml", orders / ("v" + std::to_string(i) + ".xml"));
   OrderStore store(orders);
   std::atomic<bool> voiding{true};
   std::atomic<int> broken{0};

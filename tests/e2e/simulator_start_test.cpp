@@ -64,7 +64,8 @@ TEST_F(StartFailure, PortInUse) {
   socklen_t length = sizeof address;
   ::getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length);
   const int busy = ntohs(address.sin_port);
-  ExpectRefusal(With("--port", std::to_string(busy)), {"port in use", 4, "cannot listen on 127.0.0.1:"});
+  ExpectRefusal(With("--port", std::to_string(busy)),
+                {"port in use", 4, "cannot listen on 127.0.0.1:"});
   ::close(holder);
 }
 
@@ -78,7 +79,8 @@ TEST_F(StartFailure, UnreadableOrders) {
 
 TEST_F(StartFailure, BadConfigurationOrCommandLine) {
   config = "[interface]\nLogLevel = two\n";
-  ExpectRefusal(Arguments(), {"not a number", 2, "host.ini:2: LogLevel: 'two' is not a 32-bit integer"});
+  ExpectRefusal(Arguments(),
+                {"not a number", 2, "host.ini:2: LogLevel: 'two' is not a 32-bit integer"});
   config = "[interface]\nLogColour = red\n";
   ExpectRefusal(Arguments(), {"unknown setting", 2, "unknown setting 'LogColour'"});
   ExpectRefusal(With("--config", (dir / "absent.ini").string()), {"no file", 2, "does not exist"});
