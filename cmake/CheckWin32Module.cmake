@@ -1,3 +1,4 @@
+cmake_policy(VERSION 3.25)
 # Checks what a Windows DLL offers and needs, from `objdump -p`: it must export exactly the
 # host's six entry points under their undecorated names, and import only from Windows' own DLLs
 # (the C++ and GCC run times are linked in, so nothing has to be shipped beside it).

@@ -123,11 +123,24 @@ std::u16string WithCrLfLines(const std::u16string& xml) {
   return text;
 }
 
+// MSXML writes the declaration without an encoding (the text it hands out is UTF-16); the
+// text leaves the module as UTF-8, and its declaration says so, as libxml2's does.
 std::u16string DeclarationNamingUtf8(std::u16string text) {
-  if (text.rfind(u"<?xml", 0) != 0) return text;
+  if (text.rfind(u"<?xml ", 0) != 0) return text;
   const std::size_t end = text.find(u"?>");
+  if (end == std::u16string::npos) return text;
   const std::size_t key = text.find(u"encoding", 0);
-  if (end == std::u16string::npos || key == std::u16string::npos || key > end) return text;
+  if (key == std::u16string::npos || key > end) {
+    const std::size_t version = text.find(u"version", 0);
+    std::size_t after = end;
+    if (version != std::u16string::npos && version < end) {
+      const std::size_t open = text.find_first_of(u"\"'", version);
+      const std::size_t close = open < end ? text.find(text[open], open + 1) : std::u16string::npos;
+      if (close != std::u16string::npos && close < end) after = close + 1;
+    }
+    text.insert(after, u" encoding=\"UTF-8\"");
+    return text;
+  }
   const std::size_t open = text.find_first_of(u"\"'", key);
   if (open == std::u16string::npos || open > end) return text;
   const std::size_t close = text.find(text[open], open + 1);

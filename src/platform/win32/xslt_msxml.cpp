@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "platform/win32/msxml_support.h"
+#include "platform/win32/stylesheet_guard.h"
 #include "platform/xml.h"
 
 namespace platform {
@@ -20,33 +21,12 @@ ComPtr<T> As(IUnknown* object, REFIID iid, const char* what) {
   return result;
 }
 
-DOMNodeType TypeOf(IXMLDOMNode* node) {
-  DOMNodeType type = NODE_INVALID;
-  Check(node->get_nodeType(&type), "the type of an XML node could not be read");
-  return type;
-}
-
-// Whether source is its document's only node, so that transforming the whole document is
-// transforming the element. An XML declaration counts as a node: MSXML keeps it as a processing
-// instruction, which the stylesheet's identity rule would copy.
-bool StandsAlone(IXMLDOMNode* source, IXMLDOMDocument* doc) {
-  ComPtr<IXMLDOMNode> parent;
-  if (FAILED(source->get_parentNode(parent.Out())) || !parent) return false;
-  if (TypeOf(parent.get()) != NODE_DOCUMENT) return false;
-  ComPtr<IXMLDOMNodeList> children;
-  Check(doc->get_childNodes(children.Out()), "the document's nodes could not be read");
-  long count = 0;
-  Check(children->get_length(&count), "the document's nodes could not be read");
-  return count == 1;
-}
-
-// The document that the transformation starts at: the source's own when the element stands
-// alone in it, otherwise a new one holding a copy of the element, so that the stylesheet sees
-// nothing beside it. MSXML only transforms whole documents.
+// The document that the transformation starts at: a new one holding a copy of the element, so
+// that the stylesheet sees nothing beside it (MSXML only transforms whole documents) and the
+// source's own document is left as it was. A copy, even of an element that stands alone: an
+// XML declaration is a node in MSXML that the identity rule would copy, and wine's MSXML loses
+// the upper byte of every character when it transforms a document that loadXML filled.
 ComPtr<IXMLDOMDocument> SourceDocument(IXMLDOMNode* source) {
-  ComPtr<IXMLDOMDocument> owner;
-  Check(source->get_ownerDocument(owner.Out()), "the source's document could not be read");
-  if (owner && StandsAlone(source, owner.get())) return owner;
   ComPtr<IXMLDOMNode> copy;
   Check(source->cloneNode(VARIANT_TRUE, copy.Out()), "the source element could not be copied");
   ComPtr<IXMLDOMDocument2> own = msxml::CreateDocument();
@@ -58,6 +38,7 @@ ComPtr<IXMLDOMDocument> SourceDocument(IXMLDOMNode* source) {
 }  // namespace
 
 XmlDocument TransformToDocument(const XmlElement& source, const XmlDocument& stylesheet) {
+  msxml::RefuseOutsideReach(msxml::DocOf(stylesheet));
   ComPtr<IXMLDOMDocument2> result = msxml::CreateDocument();
   ComPtr<IXMLDOMNode> style = As<IXMLDOMNode>(msxml::DocOf(stylesheet), IID_IXMLDOMNode,
                                               "the stylesheet could not be read");
