@@ -29,7 +29,8 @@ std::string OrderAnswer(std::size_t bytes) {
   for (int n = 0; size < bytes; ++n) {
     std::string line = "<Dish guid=\"{D" + std::to_string(n) + "-0000-0000}\" code=\"" +
                        std::to_string(100 + n) + "\" name=\"Блюдо " + std::to_string(n) +
-                       "\" uni=\"" + std::to_string(n) + "\" price=\"350\" state=\"2\" "
+                       "\" uni=\"" + std::to_string(n) +
+                       "\" price=\"350\" state=\"2\" "
                        "quantity=\"1\"><Prop name=\"comment\" value=\"без лука\"/>"
                        "<Discount code=\"3\"/></Dish>";
     size += line.size();
@@ -126,8 +127,8 @@ void BareLibraryWork(benchmark::State& state) {
   const std::string answer = OrderAnswer(static_cast<std::size_t>(state.range(0)));
   const std::string stylesheet = ReadFile(ZOLODLV_STYLESHEET_PATH);
   for (auto _ : state) {
-    xmlDoc* source = xmlReadMemory(answer.data(), static_cast<int>(answer.size()), nullptr,
-                                   nullptr, XML_PARSE_NONET);
+    xmlDoc* source = xmlReadMemory(answer.data(), static_cast<int>(answer.size()), nullptr, nullptr,
+                                   XML_PARSE_NONET);
     xmlDoc* styleDoc = xmlReadMemory(stylesheet.data(), static_cast<int>(stylesheet.size()),
                                      nullptr, nullptr, XML_PARSE_NONET);
     xsltStylesheet* style = xsltParseStylesheetDoc(styleDoc);
@@ -151,7 +152,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Iteration)
+        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }

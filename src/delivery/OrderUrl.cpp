@@ -48,9 +48,8 @@ std::u16string ApplyOrderUrlRule(const std::u16string& url) {
   // The result is never longer than the URL: every match is replaced by a part of itself.
   std::u16string result(url.size() + 1, u'\0');
   PCRE2_SIZE length = result.size();
-  const int rc = pcre2_substitute_16(&OrderUrlPattern(), Units(url.c_str()), url.size(), 0,
-                                     options, nullptr, nullptr, Units(kReplacement),
-                                     PCRE2_ZERO_TERMINATED,
+  const int rc = pcre2_substitute_16(&OrderUrlPattern(), Units(url.c_str()), url.size(), 0, options,
+                                     nullptr, nullptr, Units(kReplacement), PCRE2_ZERO_TERMINATED,
                                      reinterpret_cast<PCRE2_UCHAR16*>(result.data()), &length);
   if (rc < 0) throw std::runtime_error("the order URL rule could not be applied");
   result.resize(length);

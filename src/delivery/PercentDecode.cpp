@@ -49,7 +49,8 @@ bool IsHighSurrogate(unsigned unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(unsigned unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 bool IsUnicodeEscape(const std::u16string& text, std::size_t pos) {
-  return pos + 1 < text.size() && text[pos] == u'%' && (text[pos + 1] == u'u' || text[pos + 1] == u'U');
+  return pos + 1 < text.size() && text[pos] == u'%' &&
+         (text[pos + 1] == u'u' || text[pos + 1] == u'U');
 }
 
 // Decodes the %uXXXX escape at pos (and the low surrogate escape after a high one) into out;

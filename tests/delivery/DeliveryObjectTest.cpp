@@ -85,11 +85,13 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"FullyPaid", FinishedOrder(R"( totalPieces="4")"), 500, u"Order was fully paid"},
         AnswerCase{"Deleted", FinishedOrder(R"( totalPieces="0")"), 404, u"Order was deleted"},
         AnswerCase{"NotFound", FinishedOrder(""), 404, u"Order not found"},
-        AnswerCase{"HostNotFound",
-                   R"(<QP6QueryResult Status="Error" ErrorText="Заказ не найден" QP6ErrorN="2203"/>)",
-                   404, u"Заказ не найден"},
-        AnswerCase{"HostError", R"(<QP6QueryResult Status="Error" ErrorText="busy" QP6ErrorN="17"/>)",
-                   500, u"busy"},
+        AnswerCase{
+            "HostNotFound",
+            R"(<QP6QueryResult Status="Error" ErrorText="Заказ не найден" QP6ErrorN="2203"/>)", 404,
+            u"Заказ не найден"},
+        AnswerCase{"HostError",
+                   R"(<QP6QueryResult Status="Error" ErrorText="busy" QP6ErrorN="17"/>)", 500,
+                   u"busy"},
         AnswerCase{"HostErrorWithoutNumber", R"(<QP6QueryResult Status="Error" ErrorText="x"/>)",
                    500, u"x"},
         AnswerCase{"ErrorNumberNotANumber",
@@ -99,14 +101,32 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"NotWellFormed", "<QP6QueryResult Status=", 404, u" "}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// The body without the layout a serialiser may put between tags: libxml2 writes none, wine's
+// MSXML a line break and tabs before every nested element. Text inside elements is kept.
+std::u16string WithoutLayoutBetweenTags(const std::u16string& body) {
+  std::u16string tree;
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    if (!tree.empty() && tree.back() == '>' && (body[i] == '\r' || body[i] == '\n')) {
+      const std::size_t end = body.find_first_not_of(u"\r\n\t ", i);
+      if (end != std::u16string::npos && body[end] == '<') {
+        i = end - 1;
+        continue;
+      }
+    }
+    tree += body[i];
+  }
+  return tree;
+}
+
 TEST_F(DeliveryObject, OpenOrderIsTheSlimOrderDocumentWithCrLfLines) {
   xml.Script("GetOrder", kOpenOrder);
   const delivery::TOrderResult result = Start().GetResXML(u"X1");
   ASSERT_EQ(result.Status, 200);
   const std::u16string& body = result.Body;
   EXPECT_NE(body.find(u"<Order guid=\"{G1}\" version=\"4\">"), std::u16string::npos) << body.size();
-  EXPECT_NE(body.find(u"<Session line_guid=\"{S1}\"><Dish quantity=\"1\"><Prop name=\"comment\" "
-                      u"value=\"без лука\"/></Dish></Session>"),
+  EXPECT_NE(WithoutLayoutBetweenTags(body).find(
+                u"<Session line_guid=\"{S1}\"><Dish quantity=\"1\"><Prop name=\"comment\" "
+                u"value=\"без лука\"/></Dish></Session>"),
             std::u16string::npos)
       << std::string(body.begin(), body.end());
   EXPECT_EQ(body.find(u"Waiter"), std::u16string::npos);
@@ -155,10 +175,10 @@ TEST_P(VoidCommand, CarriesReasonAndStation) {
   Start().DeleteOrder(u"X1");
   const auto requests = RequestsWith("VoidOrder");
   ASSERT_EQ(requests.size(), 1u);
-  EXPECT_NE(requests[0].find("<DeleteReason code=\"" + GetParam().deleteReason +
-                             "\"/><Station id=\"" + GetParam().station +
-                             "\"/><Manager id=\"9001\"/>"),
-            std::string::npos)
+  EXPECT_NE(
+      requests[0].find("<DeleteReason code=\"" + GetParam().deleteReason + "\"/><Station id=\"" +
+                       GetParam().station + "\"/><Manager id=\"9001\"/>"),
+      std::string::npos)
       << requests[0];
 }
 
@@ -248,9 +268,10 @@ INSTANTIATE_TEST_SUITE_P(
         Request2Case{"Unsuitable", "<r><URL>/orders/1</URL></r>", 404, 0, 0},
         Request2Case{"NotXml", "zolo_getorder", 500, 0, 0},
         Request2Case{"UrlWithElement", "<r><URL><b/>/zolo_getorder/X1.xml</URL></r>", 500, 0, 0},
-        Request2Case{"ExternalEntity",
-                     "<!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><r><URL>&e;</URL></r>",
-                     500, 0, 0}),
+        Request2Case{
+            "ExternalEntity",
+            "<!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><r><URL>&e;</URL></r>", 500, 0,
+            0}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(DeliveryObject, CallsDuringDestructionAre404) {

@@ -28,8 +28,7 @@ INSTANTIATE_TEST_SUITE_P(
                     UrlCase{u"zolo_getorder/9.xml", u"zolo_getorder/9.xml"},
                     UrlCase{u"/zolo_getorder/.xml", u"/zolo_getorder/.xml"},
                     UrlCase{u"/ZOLO_GETORDER/9.xml", u"/ZOLO_GETORDER/9.xml"},
-                    UrlCase{u"/zolo_getorder/9.json", u"/zolo_getorder/9.json"},
-                    UrlCase{u"", u""},
+                    UrlCase{u"/zolo_getorder/9.json", u"/zolo_getorder/9.json"}, UrlCase{u"", u""},
                     // A dot matches no line break, so a match cannot span one.
                     UrlCase{u"/zolo_getorder/1\n2.xml", u"/zolo_getorder/1\n2.xml"},
                     // A lone surrogate is just a unit to the rule.

@@ -1,8 +1,6 @@
 // Text conversion on POSIX: the ANSI code page through iconv, UTF-8 by hand (see below). Each
 // thread keeps its own iconv descriptors, since an iconv_t must not be used by two threads at
 // once.
-#include "platform/text.h"
-
 #include <iconv.h>
 
 #include <cerrno>
@@ -10,6 +8,8 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+
+#include "platform/text.h"
 
 namespace platform {
 namespace {
@@ -120,8 +120,7 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
       if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) length = 3;
     } else if (lead >= 0xF0 && lead <= 0xF4 && continuation(1) && continuation(2) &&
                continuation(3)) {
-      cp = ((lead & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) |
-           (p[3] & 0x3Fu);
+      cp = ((lead & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
       if (cp >= 0x10000 && cp <= 0x10FFFF) length = 4;
     }
     if (length == 0) {
@@ -147,8 +146,8 @@ std::string Utf16ToUtf8(std::u16string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t cp = text[i];
     if (cp >= 0xD800 && cp <= 0xDFFF) {
-      const bool pair = cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-                        text[i + 1] <= 0xDFFF;
+      const bool pair =
+          cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
       if (!pair) {
         out += "\xEF\xBF\xBD";  // a lone surrogate is the only thing UTF-8 cannot carry
         continue;
