@@ -123,6 +123,23 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"NotXml", "<QP6QueryResult", 404, " "}, AnswerCase{"Empty", "", 404, " "}),
     CaseName<AnswerCase>);
 
+// The body without the layout a serialiser may put between tags: libxml2 writes none, wine's
+// MSXML a line break and tabs before every nested element. Text inside elements is kept.
+std::string WithoutLayoutBetweenTags(const std::string& body) {
+  std::string tree;
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    if (!tree.empty() && tree.back() == '>' && (body[i] == '\r' || body[i] == '\n')) {
+      const std::size_t end = body.find_first_not_of("\r\n\t ", i);
+      if (end != std::string::npos && body[end] == '<') {
+        i = end - 1;
+        continue;
+      }
+    }
+    tree += body[i];
+  }
+  return tree;
+}
+
 TEST_F(DeliveryHttp, OpenOrderBodyIsSlimUtf8WithCrLfLines) {
   xml.Script("GetOrder", OpenOrder("G1"));
   Delivery d = Open();
@@ -132,7 +149,8 @@ TEST_F(DeliveryHttp, OpenOrderBodyIsSlimUtf8WithCrLfLines) {
     EXPECT_EQ(body.find(gone), std::string::npos) << gone << " in " << body;
   }
   EXPECT_NE(body.find("<Prop name=\"note\" value=\"v\"/>"), std::string::npos) << body;
-  EXPECT_NE(body.find("<Session line_guid=\"S1\"><Dish quantity=\"1\"/></Session>"),
+  EXPECT_NE(WithoutLayoutBetweenTags(body).find(
+                "<Session line_guid=\"S1\"><Dish quantity=\"1\"/></Session>"),
             std::string::npos)
       << body;
   ASSERT_GE(body.size(), 2u);
