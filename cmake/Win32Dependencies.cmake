@@ -66,6 +66,20 @@ function(zolodlv_module_win32 target)
   add_test(NAME module-exports-six-names-imports-system-dlls
            COMMAND ${CMAKE_COMMAND} -DDLL=$<TARGET_FILE:${target}> -DOBJDUMP=${CMAKE_OBJDUMP}
                    -P ${CMAKE_SOURCE_DIR}/cmake/CheckWin32Module.cmake)
+  # The check can fail: errors32.DLL exports other names. Added once every folder is read, since
+  # the stand-in service is defined after the module.
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL zolodlv_check_refuses_other_dll)
+endfunction()
+
+function(zolodlv_check_refuses_other_dll)
+  if(NOT TARGET errors32)
+    return()
+  endif()
+  add_test(NAME module-exports-check-refuses-another-dll
+           COMMAND ${CMAKE_COMMAND} -DDLL=$<TARGET_FILE:errors32> -DOBJDUMP=${CMAKE_OBJDUMP}
+                   -P ${CMAKE_SOURCE_DIR}/cmake/CheckWin32Module.cmake)
+  set_tests_properties(module-exports-check-refuses-another-dll PROPERTIES
+    PASS_REGULAR_EXPRESSION "exports are \\[AddNoStackDumpException;")
 endfunction()
 
 # GCC 12 for MinGW reports these two from inside its own libstdc++ headers once they are

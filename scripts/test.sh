@@ -5,15 +5,29 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 presets=("$@")
-if [ ${#presets[@]} -eq 0 ]; then presets=(default abi32); fi
+if [ ${#presets[@]} -eq 0 ]; then presets=(default abi32 mingw32); fi
 jobs="$(nproc 2>/dev/null || echo 2)"
 
 bash scripts/deps.sh "${presets[@]}"
+
+# The mingw32 suites run under wine, in a prefix inside the build tree; its wineserver lingers
+# a few seconds after the last program unless it is stopped, passed or failed.
+stop_wine() {
+  local prefix="build/mingw32/wineprefix"
+  if [ -d "${prefix}" ]; then WINEPREFIX="$(pwd)/${prefix}" wineserver -k 2>/dev/null || true; fi
+}
 
 for preset in "${presets[@]}"; do
   echo "==> preset ${preset}"
   cmake --preset "${preset}"
   cmake --build --preset "${preset}" -j "${jobs}"
-  ctest --preset "${preset}" -j "${jobs}"
+  if [ "${preset}" = mingw32 ]; then
+    status=0
+    ctest --preset "${preset}" -j "${jobs}" || status=$?
+    stop_wine
+    if [ "${status}" -ne 0 ]; then exit "${status}"; fi
+  else
+    ctest --preset "${preset}" -j "${jobs}"
+  fi
 done
 echo "==> all presets passed: ${presets[*]}"
