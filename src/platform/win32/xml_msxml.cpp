@@ -110,8 +110,8 @@ XmlDocument LoadBytes(std::string_view bytes) {
   return Loaded(std::move(doc), hr, success, bytes);
 }
 
-// Every line ends with CR LF, the last one too; a declaration names UTF-8, the encoding that the
-// text is written in when it leaves the module.
+// Every line ends with CR LF, the last one too. MSXML ends its lines with CR LF already where it
+// breaks them; a bare line feed (inside text) gets its carriage return here.
 std::u16string WithCrLfLines(const std::u16string& xml) {
   std::u16string text;
   text.reserve(xml.size() + xml.size() / 16 + 2);
