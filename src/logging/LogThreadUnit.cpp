@@ -57,11 +57,15 @@ void TLogThread::Log(int aLogLevel, const std::u16string& Msg) {
     WriteMessage(aLogLevel, Msg);
     return;
   }
+  bool wasEmpty = false;
   {
     std::lock_guard<std::mutex> guard(cs);
+    wasEmpty = FLog.empty();
     FLog.push_back(Entry{Msg, aLogLevel});
   }
-  Event.notify_one();
+  // The worker waits only on an empty queue; while it has lines left it needs no wake-up,
+  // which spares a system call for every line of a busy request.
+  if (wasEmpty) Event.notify_one();
 }
 
 void TLogThread::Log(int aLogLevel, const std::u16string& Msg,

@@ -3,11 +3,13 @@
 // once.
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 #include "platform/text.h"
 
@@ -81,6 +83,11 @@ std::string_view Utf16Bytes(std::u16string_view text) {
 
 void AppendReplacement(std::string& out) {
   out.append(reinterpret_cast<const char*>(&kReplacement), 2);
+}
+
+template <typename Char>
+bool IsAscii(Char c) {
+  return static_cast<std::make_unsigned_t<Char>>(c) < 0x80;
 }
 
 Converter& FromAnsi() {
@@ -173,11 +180,19 @@ std::string Utf16ToUtf8(std::u16string_view text) {
   return out;
 }
 
+// Every ANSI code page is a superset of ASCII, so ASCII text (the stylesheet, most names)
+// needs no trip through iconv.
 std::u16string AnsiToUtf16(std::string_view ansi) {
+  if (std::all_of(ansi.begin(), ansi.end(), [](char c) { return IsAscii(c); })) {
+    return std::u16string(ansi.begin(), ansi.end());
+  }
   return BytesToUtf16(FromAnsi().Run(ansi, 1, AppendReplacement));
 }
 
 std::string Utf16ToAnsi(std::u16string_view text) {
+  if (std::all_of(text.begin(), text.end(), [](char16_t c) { return IsAscii(c); })) {
+    return std::string(text.begin(), text.end());
+  }
   return ToAnsi().Run(Utf16Bytes(text), 2, [](std::string& out) { out += '?'; });
 }
 
