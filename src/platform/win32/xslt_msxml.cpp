@@ -23,9 +23,9 @@ ComPtr<T> As(IUnknown* object, REFIID iid, const char* what) {
 
 // The document that the transformation starts at: a new one holding a copy of the element, so
 // that the stylesheet sees nothing beside it (MSXML only transforms whole documents) and the
-// source's own document is left as it was. A copy, even of an element that stands alone: an
-// XML declaration is a node in MSXML that the identity rule would copy, and wine's MSXML loses
-// the upper byte of every character when it transforms a document that loadXML filled.
+// source's own document is left as it was. A copy even of a document element: MSXML keeps the
+// XML declaration as a node beside it, which the identity rule would copy into the output
+// (wine's MSXML then gives an empty document).
 ComPtr<IXMLDOMDocument> SourceDocument(IXMLDOMNode* source) {
   ComPtr<IXMLDOMNode> copy;
   Check(source->cloneNode(VARIANT_TRUE, copy.Out()), "the source element could not be copied");
