@@ -5,6 +5,6 @@ if(MSVC)
 else()
   target_compile_options(zolodlv_warnings INTERFACE
     -Wall -Wextra -Wpedantic -Werror
-    -Wshadow
+    -Wshadow -Wconversion
     -Wcast-align -Wnull-dereference -Wformat=2)
 endif()
