@@ -26,25 +26,6 @@ std::optional<unsigned> HexAt(const std::u16string& text, std::size_t pos, std::
   return value;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  auto byte = [&out](char32_t b) { out.push_back(static_cast<char>(b)); };
-  if (cp < 0x80) {
-    byte(cp);
-  } else if (cp < 0x800) {
-    byte(0xC0 | (cp >> 6));
-    byte(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    byte(0xE0 | (cp >> 12));
-    byte(0x80 | ((cp >> 6) & 0x3F));
-    byte(0x80 | (cp & 0x3F));
-  } else {
-    byte(0xF0 | (cp >> 18));
-    byte(0x80 | ((cp >> 12) & 0x3F));
-    byte(0x80 | ((cp >> 6) & 0x3F));
-    byte(0x80 | (cp & 0x3F));
-  }
-}
-
 bool IsHighSurrogate(unsigned unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(unsigned unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
@@ -60,15 +41,16 @@ std::size_t DecodeUnicodeEscape(const std::u16string& text, std::size_t pos, std
   const std::optional<unsigned> unit = HexAt(text, pos + 2, 4);
   if (!unit) return std::min(text.size(), pos + 6);
   std::size_t next = pos + 6;
-  char32_t cp = *unit;
+  std::u16string units(1, static_cast<char16_t>(*unit));
   if (IsHighSurrogate(*unit) && IsUnicodeEscape(text, next)) {
     const std::optional<unsigned> low = HexAt(text, next + 2, 4);
     if (low && IsLowSurrogate(*low)) {
-      cp = 0x10000 + ((*unit - 0xD800) << 10) + (*low - 0xDC00);
+      units += static_cast<char16_t>(*low);
       next += 6;
     }
   }
-  AppendUtf8(out, cp);
+  // A lone surrogate has no UTF-8 form; it comes out as the replacement character.
+  out += platform::Utf16ToUtf8(units);
   return next;
 }
 

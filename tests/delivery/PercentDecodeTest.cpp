@@ -17,18 +17,19 @@ TEST_P(PercentDecoding, Decodes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, PercentDecoding,
-    testing::Values(
-        DecodeCase{u"%2Fzolo_getorder%2F12%20A.xml", u"/zolo_getorder/12 A.xml"},
-        DecodeCase{u"a+b", u"a+b"},
-        DecodeCase{u"%d0%97%D0%B0", u"\u0417\u0430"},  // UTF-8 bytes, either case
-        DecodeCase{u"%u0417%u0430", u"\u0417\u0430"},  // UTF-16 units
-        DecodeCase{u"%uD83D%uDE00", u"\U0001F600"},    // a surrogate pair is one character
-        DecodeCase{u"x%zzy", u"xy"},                   // not hexadecimal: dropped
-        DecodeCase{u"x%u12G4y", u"xy"}, DecodeCase{u"x%4", u"x"},  // cut short at the end
-        DecodeCase{u"x%", u"x"},
-        DecodeCase{u"%uD83Dx", u"\uFFFD\uFFFD\uFFFDx"},  // a lone surrogate is not UTF-8
-        DecodeCase{u"%FF", u"\uFFFD"},                   // neither is a stray byte
-        DecodeCase{u"\u0141", u"A"},                     // other characters: their low byte
-        DecodeCase{u"", u""}));
+    testing::Values(DecodeCase{u"%2Fzolo_getorder%2F12%20A.xml", u"/zolo_getorder/12 A.xml"},
+                    DecodeCase{u"a+b", u"a+b"},
+                    DecodeCase{u"%d0%97%D0%B0", u"\u0417\u0430"},  // UTF-8 bytes, either case
+                    DecodeCase{u"%u0417%u0430", u"\u0417\u0430"},  // UTF-16 units
+                    DecodeCase{u"%uD83D%uDE00",
+                               u"\U0001F600"},    // a surrogate pair is one character
+                    DecodeCase{u"x%zzy", u"xy"},  // not hexadecimal: dropped
+                    DecodeCase{u"x%u12G4y", u"xy"},
+                    DecodeCase{u"x%4", u"x"},  // cut short at the end
+                    DecodeCase{u"x%", u"x"},
+                    DecodeCase{u"%uD83Dx", u"\uFFFDx"},  // a lone surrogate has no UTF-8 form
+                    DecodeCase{u"%FF", u"\uFFFD"},       // neither is a stray byte
+                    DecodeCase{u"\u0141", u"A"},         // other characters: their low byte
+                    DecodeCase{u"", u""}));
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Text conversion on POSIX: the ANSI code page through iconv, UTF-8 by hand (see below). Each
+// The ANSI code page on POSIX, through iconv; UTF-8 is converted in ../text_utf8.cpp. Each
 // thread keeps its own iconv descriptors, since an iconv_t must not be used by two threads at
 // once.
 #include <iconv.h>
@@ -100,85 +100,6 @@ Converter& ToAnsi() {
 }
 
 }  // namespace
-
-// UTF-8 and UTF-16 are converted here rather than through iconv: every request converts its
-// documents several times, and glibc's iconv (through UCS-4, in 1 KiB steps) made up about a
-// sixth of a small GET (measured with perf on bench_get). The rules are iconv's as used above:
-// each byte that does not start a well-formed sequence (overlong forms, surrogates and values
-// past U+10FFFF included) becomes one U+FFFD, and so does a lone surrogate.
-std::u16string Utf8ToUtf16(std::string_view utf8) {
-  std::u16string out;
-  out.reserve(utf8.size());
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-  const auto* end = p + utf8.size();
-  auto continuation = [&](std::size_t i) { return p + i < end && (p[i] & 0xC0) == 0x80; };
-  while (p < end) {
-    const unsigned lead = *p;
-    char32_t cp = 0;
-    std::size_t length = 0;
-    if (lead < 0x80) {
-      cp = lead;
-      length = 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF && continuation(1)) {
-      cp = ((lead & 0x1Fu) << 6) | (p[1] & 0x3Fu);
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF && continuation(1) && continuation(2)) {
-      cp = ((lead & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
-      if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) length = 3;
-    } else if (lead >= 0xF0 && lead <= 0xF4 && continuation(1) && continuation(2) &&
-               continuation(3)) {
-      cp = ((lead & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
-      if (cp >= 0x10000 && cp <= 0x10FFFF) length = 4;
-    }
-    if (length == 0) {
-      out += kReplacement;
-      ++p;
-      continue;
-    }
-    if (cp >= 0x10000) {
-      out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-      out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(cp);
-    }
-    p += length;
-  }
-  return out;
-}
-
-std::string Utf16ToUtf8(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 2);
-  auto put = [&out](char32_t b) { out += static_cast<char>(b); };
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t cp = text[i];
-    if (cp >= 0xD800 && cp <= 0xDFFF) {
-      const bool pair =
-          cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
-      if (!pair) {
-        out += "\xEF\xBF\xBD";  // a lone surrogate is the only thing UTF-8 cannot carry
-        continue;
-      }
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00u);
-    }
-    if (cp < 0x80) {
-      put(cp);
-    } else if (cp < 0x800) {
-      put(0xC0 | (cp >> 6));
-      put(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      put(0xE0 | (cp >> 12));
-      put(0x80 | ((cp >> 6) & 0x3F));
-      put(0x80 | (cp & 0x3F));
-    } else {
-      put(0xF0 | (cp >> 18));
-      put(0x80 | ((cp >> 12) & 0x3F));
-      put(0x80 | ((cp >> 6) & 0x3F));
-      put(0x80 | (cp & 0x3F));
-    }
-  }
-  return out;
-}
 
 // Every ANSI code page is a superset of ASCII, so ASCII text (the stylesheet, most names)
 // needs no trip through iconv.
