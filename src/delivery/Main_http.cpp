@@ -31,6 +31,28 @@ std::optional<std::u16string> FirstChildText(const platform::XmlElement& parent,
 // Holds a reference to a stream the host passed in, for the length of one call.
 using StreamHold = frame::TIntfRef<ITransportStream>;
 
+// What both entry points share: the streams are held for the call, the status goes back to
+// the host on every path, and a failure that escapes the steps ends in 500 with its line
+// (a failure is no success: the host's value, perhaps 200, must not stand).
+template <typename Steps>
+void Answer(TZOLODeliveryInterface& self, ITransportStream* request, ITransportStream* response,
+            std::int32_t* Status, const char16_t* failureLine, Steps steps) noexcept {
+  std::int32_t status = Status != nullptr ? *Status : 0;
+  try {
+    const StreamHold requestHold(request);
+    const StreamHold responseHold(response);
+    try {
+      steps(status);
+    } catch (...) {
+      status = 500;
+      self.LogPlain(0, failureLine + CurrentFailureMessage());
+    }
+  } catch (...) {
+    status = 500;  // even the failure's own line failed
+  }
+  if (Status != nullptr) *Status = status;
+}
+
 }  // namespace
 
 std::u16string TZOLODeliveryInterface::ExtractExtID(const std::u16string& URL) {
@@ -42,53 +64,20 @@ std::u16string TZOLODeliveryInterface::ExtractExtID(const std::u16string& URL) {
   return id;
 }
 
-// Both entry points: the streams are held for the call, the status goes back to the host on
-// every path, and a failure that escapes the steps (even its own log line) ends in 500.
 void QP6_CALL TZOLODeliveryInterface::getHTTPContent(const char16_t* URL, std::int32_t,
                                                      ITransportStream* Request,
                                                      ITransportStream* Response,
                                                      std::int32_t* Status) noexcept {
-  std::int32_t status = Status != nullptr ? *Status : 0;
-  try {
-    const StreamHold requestHold(Request);
-    const StreamHold responseHold(Response);
-    try {
-      HandleContent(URL, Response, status);
-    } catch (...) {
-      status = 500;
-      LogPlain(0, u"Exception in getHTTPContent: " + CurrentFailureMessage());
-    }
-  } catch (...) {
-    status = 500;
-  }
-  if (Status != nullptr) *Status = status;
+  Answer(*this, Request, Response, Status, u"Exception in getHTTPContent: ",
+         [&](std::int32_t& status) { HandleContent(URL, Response, status); });
 }
 
 void QP6_CALL TZOLODeliveryInterface::getHTTPContent2(const char* Request,
                                                       ITransportStream* RequestStream,
                                                       ITransportStream* Response,
                                                       std::int32_t* Status) noexcept {
-  std::int32_t status = Status != nullptr ? *Status : 0;
-  try {
-    const StreamHold requestHold(RequestStream);
-    const StreamHold responseHold(Response);
-    if (InDestroy.load(std::memory_order_acquire)) {
-      status = 404;
-      LogStamped(1, u" getHTTPContent2 call on Destroy");
-    } else {
-      platform::PrepareThreadForXml();
-      try {
-        HandleContent2(Request, Response, status);
-      } catch (...) {
-        // A failure is no success: the host's value (perhaps 200) must not stand.
-        status = 500;
-        LogPlain(0, u"Exception in getHTTPContent2: " + CurrentFailureMessage());
-      }
-    }
-  } catch (...) {
-    status = 500;
-  }
-  if (Status != nullptr) *Status = status;
+  Answer(*this, RequestStream, Response, Status, u"Exception in getHTTPContent2: ",
+         [&](std::int32_t& status) { HandleContent2(Request, Response, status); });
 }
 
 void TZOLODeliveryInterface::HandleContent(const char16_t* URL, ITransportStream* Response,
@@ -110,6 +99,12 @@ void TZOLODeliveryInterface::HandleContent(const char16_t* URL, ITransportStream
 
 void TZOLODeliveryInterface::HandleContent2(const char* Request, ITransportStream* Response,
                                             std::int32_t& Status) {
+  if (InDestroy.load(std::memory_order_acquire)) {
+    Status = 404;
+    LogStamped(1, u" getHTTPContent2 call on Destroy");
+    return;
+  }
+  platform::PrepareThreadForXml();
   const std::string_view requestText = Request != nullptr ? std::string_view(Request) : "";
   const platform::XmlDocument request = platform::XmlDocument::ParseBytes(requestText);
   const platform::XmlElement root = request.DocumentElement();
