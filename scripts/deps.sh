@@ -29,11 +29,18 @@ for p in "${presets[@]}"; do
   if [ "$p" = mingw32 ]; then need_sources=1; fi
 done
 deb_src=/etc/apt/sources.list.d/debian-src.sources
-if [ "$need_sources" -eq 1 ] && [ ! -f "$deb_src" ] && [ -f /etc/apt/sources.list.d/debian.sources ]; then
+deb_src_list=/etc/apt/sources.list.d/debian-src.list
+if [ "$need_sources" -eq 1 ] && [ ! -f "$deb_src" ] && [ ! -f "$deb_src_list" ]; then
   SUDO=""
   if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  echo "deps.sh: enabling the source index in $deb_src"
-  sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | $SUDO tee "$deb_src" >/dev/null
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    echo "deps.sh: enabling the source index in $deb_src"
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | $SUDO tee "$deb_src" >/dev/null
+  elif [ -f /etc/apt/sources.list ] && grep -q '^deb ' /etc/apt/sources.list; then
+    # The older one-line format.
+    echo "deps.sh: enabling the source index in $deb_src_list"
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | $SUDO tee "$deb_src_list" >/dev/null
+  fi
   $SUDO apt-get update -qq
 fi
 
