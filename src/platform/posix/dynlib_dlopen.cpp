@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "platform/text.h"
@@ -14,9 +15,15 @@ namespace {
 constexpr int kModuleNotFound = 126;    // ERROR_MOD_NOT_FOUND
 constexpr int kBadExecutable = 193;     // ERROR_BAD_EXE_FORMAT
 
+// dlerror ends a library that is not found with the text of ENOENT, in the process's
+// language; the host may have chosen another one than English.
 int ErrorCodeOf(const char* message) {
-  if (message != nullptr && std::strstr(message, "No such file") != nullptr) return kModuleNotFound;
-  return kBadExecutable;
+  if (message == nullptr) return kBadExecutable;
+  char buffer[256];
+  const char* notFound = strerror_r(ENOENT, buffer, sizeof buffer);  // the GNU form
+  const bool missing = std::strstr(message, "No such file") != nullptr ||
+                       (notFound != nullptr && std::strstr(message, notFound) != nullptr);
+  return missing ? kModuleNotFound : kBadExecutable;
 }
 
 }  // namespace
