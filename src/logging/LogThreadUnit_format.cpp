@@ -60,28 +60,28 @@ Placeholder ReadPlaceholder(std::u16string_view format, std::size_t& pos) {
   return p;
 }
 
-std::string PrintfSpec(const Placeholder& p, const char* conversion) {
-  std::string spec = "%";
-  if (p.leftAlign) spec += '-';
-  if (p.width) spec += std::to_string(*p.width);
+std::string PrintfDirective(const Placeholder& p, const char* conversion) {
+  std::string directive = "%";
+  if (p.leftAlign) directive += '-';
+  if (p.width) directive += std::to_string(*p.width);
   if (p.precision) {
-    spec += '.';
-    spec += std::to_string(*p.precision);
+    directive += '.';
+    directive += std::to_string(*p.precision);
   }
-  spec += conversion;
-  return spec;
+  directive += conversion;
+  return directive;
 }
 
-// The spec is built above from a parsed placeholder and one fixed conversion, never taken
+// The directive is built above from a parsed placeholder and one fixed conversion, never taken
 // from outside as it stands.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 template <typename T>
-std::u16string Printf(const std::string& spec, T value) {
-  int size = std::snprintf(nullptr, 0, spec.c_str(), value);
+std::u16string Printf(const std::string& directive, T value) {
+  int size = std::snprintf(nullptr, 0, directive.c_str(), value);
   if (size < 0) Invalid("unprintable value");
   std::string text(static_cast<std::size_t>(size) + 1, '\0');
-  std::snprintf(text.data(), text.size(), spec.c_str(), value);
+  std::snprintf(text.data(), text.size(), directive.c_str(), value);
   text.pop_back();
   return std::u16string(text.begin(), text.end());  // printf output here is ASCII
 }
@@ -100,16 +100,16 @@ std::u16string Render(const Placeholder& p, const LogParam::Value& value) {
   if (const auto* integer = std::get_if<std::int64_t>(&value)) {
     long long v = *integer;
     switch (p.type) {
-      case 'd': return Printf(PrintfSpec(p, "lld"), v);
-      case 'u': return Printf(PrintfSpec(p, "llu"), static_cast<unsigned long long>(v));
-      case 'x': return Printf(PrintfSpec(p, "llX"), static_cast<unsigned long long>(v));
+      case 'd': return Printf(PrintfDirective(p, "lld"), v);
+      case 'u': return Printf(PrintfDirective(p, "llu"), static_cast<unsigned long long>(v));
+      case 'x': return Printf(PrintfDirective(p, "llX"), static_cast<unsigned long long>(v));
       default: break;
     }
   } else if (const auto* number = std::get_if<double>(&value)) {
     switch (p.type) {
-      case 'e': return Printf(PrintfSpec(p, "e"), *number);
-      case 'f': return Printf(PrintfSpec(p, "f"), *number);
-      case 'g': return Printf(PrintfSpec(p, "g"), *number);
+      case 'e': return Printf(PrintfDirective(p, "e"), *number);
+      case 'f': return Printf(PrintfDirective(p, "f"), *number);
+      case 'g': return Printf(PrintfDirective(p, "g"), *number);
       default: break;
     }
   } else if (const auto* text = std::get_if<std::u16string>(&value)) {
@@ -117,7 +117,7 @@ std::u16string Render(const Placeholder& p, const LogParam::Value& value) {
   } else if (p.type == 'p') {
     Placeholder noPrecision = p;
     noPrecision.precision.reset();
-    return Printf(PrintfSpec(noPrecision, "p"), std::get<const void*>(value));
+    return Printf(PrintfDirective(noPrecision, "p"), std::get<const void*>(value));
   }
   Invalid("placeholder does not fit its argument");
 }
