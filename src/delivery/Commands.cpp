@@ -39,11 +39,35 @@ std::u16string EscapeAttribute(const std::u16string& text) {
       case u'\'':
         out += u"&apos;";
         break;
+      case u'\t':
+        out += u"&#9;";
+        break;
+      case u'\n':
+        out += u"&#10;";
+        break;
+      case u'\r':
+        out += u"&#13;";
+        break;
       default:
         out += c;
     }
   }
   return out;
+}
+
+bool IsXmlText(std::u16string_view text) {
+  auto isHigh = [](char16_t c) { return c >= 0xD800 && c <= 0xDBFF; };
+  auto isLow = [](char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') return false;
+    if (c == 0xFFFE || c == 0xFFFF || isLow(c)) return false;
+    if (isHigh(c)) {
+      if (i + 1 == text.size() || !isLow(text[i + 1])) return false;
+      ++i;  // the pair is one character beyond the Basic Multilingual Plane
+    }
+  }
+  return true;
 }
 
 std::u16string GetOrderCommand(const std::u16string& extId) {

@@ -3,6 +3,7 @@
 // reach the host.
 #include <algorithm>
 
+#include "delivery/Commands.h"
 #include "delivery/Failure.h"
 #include "delivery/Main.h"
 #include "delivery/OrderUrl.h"
@@ -55,10 +56,12 @@ void Answer(TZOLODeliveryInterface& self, ITransportStream* request, ITransportS
 
 }  // namespace
 
+// An id that an XML command cannot carry would make the command not well-formed, so the URL
+// names no order the host could be asked for.
 std::u16string TZOLODeliveryInterface::ExtractExtID(const std::u16string& URL) {
   const std::u16string id = ApplyOrderUrlRule(URL);
-  if (id.empty() || id == URL) {
-    LogStamped(1, u" url " + URL + u" is unsuitable");
+  if (id.empty() || id == URL || !IsXmlText(id)) {
+    LogStamped(1, u" url " + UrlForLog(URL) + u" is unsuitable");
     return {};
   }
   return id;

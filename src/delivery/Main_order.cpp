@@ -5,6 +5,7 @@
 #include "delivery/Commands.h"
 #include "delivery/Failure.h"
 #include "delivery/Main.h"
+#include "delivery/OrderUrl.h"
 #include "frame/intfcom_xml.h"
 #include "frame/stdtypes.h"
 #include "platform/resources.h"
@@ -75,7 +76,7 @@ TOrderResult TZOLODeliveryInterface::GetResXML(const std::u16string& ExtID) {
 
 void TZOLODeliveryInterface::ProcessGetOrder(const std::u16string& ExtID, const std::u16string& URL,
                                              ITransportStream* Response, std::int32_t& Status) {
-  LogStamped(1, u" url " + URL + u", extid=" + ExtID);
+  LogStamped(1, u" url " + UrlForLog(URL) + u", extid=" + ExtID);
   if (Response == nullptr) throw std::invalid_argument("no response stream");
   frame::TTransportStream stream(Response);
   const TOrderResult result = GetResXML(ExtID);

@@ -153,10 +153,10 @@ TEST_F(DeliveryObject, BodyGoesOutInOneWriteOrAsSizeZero) {
 
 TEST_F(DeliveryObject, IdIsEscapedInBothAttributesOfTheCommand) {
   xml.Script("GetOrder", kOpenOrder);
-  Start().GetResXML(u"a&b\"c<'");
+  Start().GetResXML(u"a&b\"c<'\t\n\r>");
   const auto requests = RequestsWith("GetOrder");
   ASSERT_EQ(requests.size(), 1u);
-  const std::string escaped = R"(value="a&amp;b&quot;c&lt;&apos;")";
+  const std::string escaped = R"(value="a&amp;b&quot;c&lt;&apos;&#9;&#10;&#13;&gt;")";
   const std::size_t first = requests[0].find(escaped);
   ASSERT_NE(first, std::string::npos) << requests[0];
   EXPECT_NE(requests[0].find(escaped, first + 1), std::string::npos);
