@@ -1,0 +1,98 @@
+#include <msxml2.h>
+#include <objbase.h>
+#include <oleauto.h>
+#include <windows.h>
+
+#include <stdexcept>
+#include <utility>
+
+#include "../HostXmlRead.h"
+
+namespace boundary {
+namespace {
+
+// MinGW's headers name no class for MSXML 6's document.
+// {88D96A05-F192-11D4-A65F-0040963251E5}
+constexpr CLSID kClsidDomDocument60 = {
+    0x88D96A05, 0xF192, 0x11D4, {0xA6, 0x5F, 0x00, 0x40, 0x96, 0x32, 0x51, 0xE5}};
+
+template <typename T>
+struct Com {
+  T* p = nullptr;
+  Com() = default;
+  Com(const Com&) = delete;
+  Com& operator=(const Com&) = delete;
+  ~Com() {
+    if (p != nullptr) p->Release();
+  }
+};
+
+struct Bstr {
+  BSTR b;
+  explicit Bstr(const std::wstring& text) : b(SysAllocStringLen(text.data(), text.size())) {}
+  Bstr(const Bstr&) = delete;
+  Bstr& operator=(const Bstr&) = delete;
+  ~Bstr() { SysFreeString(b); }
+};
+
+std::wstring Wide(const std::string& utf8) {
+  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                    nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+  return wide;
+}
+
+std::string Utf8(const wchar_t* text, int length) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, length, utf8.data(), n, nullptr, nullptr);
+  return utf8;
+}
+
+void Check(HRESULT hr, const char* what) {
+  if (FAILED(hr)) throw std::runtime_error(what);
+}
+
+}  // namespace
+
+std::vector<std::string> PropValuesAsTheHostReadsThem(const std::string& command) {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);  // the result does not matter: COM is ready
+  Com<IXMLDOMDocument> doc;
+  Check(CoCreateInstance(kClsidDomDocument60, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
+                         reinterpret_cast<void**>(&doc.p)),
+        "MSXML 6 is not available");
+  Check(doc.p->put_async(VARIANT_FALSE), "MSXML refused synchronous loading");
+  // The text is handed over as UTF-16, so its declaration (which names UTF-8) is left out.
+  std::string text = command;
+  if (text.rfind("<?xml", 0) == 0) text.erase(0, text.find("?>") + 2);
+  const Bstr source(Wide(text));
+  VARIANT_BOOL loaded = VARIANT_FALSE;
+  if (doc.p->loadXML(source.b, &loaded) != S_OK || loaded != VARIANT_TRUE) {
+    throw std::runtime_error("MSXML: the command is not well-formed");
+  }
+  const Bstr tag(L"Prop");
+  Com<IXMLDOMNodeList> props;
+  Check(doc.p->getElementsByTagName(tag.b, &props.p), "MSXML could not list the Prop elements");
+  long count = 0;
+  Check(props.p->get_length(&count), "MSXML could not count the Prop elements");
+  std::vector<std::string> values;
+  const Bstr name(L"value");
+  for (long i = 0; i < count; ++i) {
+    Com<IXMLDOMNode> node;
+    Com<IXMLDOMElement> element;
+    Check(props.p->get_item(i, &node.p), "MSXML could not read a Prop element");
+    Check(node.p->QueryInterface(IID_IXMLDOMElement, reinterpret_cast<void**>(&element.p)),
+          "a Prop node is no element");
+    VARIANT value;
+    VariantInit(&value);
+    Check(element.p->getAttribute(name.b, &value), "MSXML could not read a value attribute");
+    values.push_back(value.vt == VT_BSTR
+                         ? Utf8(value.bstrVal, static_cast<int>(SysStringLen(value.bstrVal)))
+                         : std::string());
+    VariantClear(&value);
+  }
+  return values;
+}
+
+}  // namespace boundary
