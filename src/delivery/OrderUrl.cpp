@@ -22,8 +22,8 @@ constexpr std::u16string_view kLineBreaks = u"\r\n";
 // the line's last ".xml", and its path piece the last one that leaves at least one character
 // before it and one between it and that suffix.
 struct LineMatch {
-  std::size_t end;              // the match is line[0, end)
-  std::u16string_view group;    // what replaces it
+  std::size_t end;            // the match is line[0, end)
+  std::u16string_view group;  // what replaces it
 };
 
 std::optional<LineMatch> MatchInLine(std::u16string_view line) {

@@ -89,9 +89,9 @@ TEST_F(DeliveryUrl, WhiteSpaceInAnIdReachesTheHostAsItCame) {
 
 struct ForbiddenCase {
   const char* name;
-  std::u16string url;      // getHTTPContent's URL, or the "URL" element of getHTTPContent2
-  bool throughDocument;    // true: getHTTPContent2, with url percent-encoded
-  std::string loggedUrl;   // how the URL appears in the " is unsuitable" line, UTF-8
+  std::u16string url;     // getHTTPContent's URL, or the "URL" element of getHTTPContent2
+  bool throughDocument;   // true: getHTTPContent2, with url percent-encoded
+  std::string loggedUrl;  // how the URL appears in the " is unsuitable" line, UTF-8
 };
 std::ostream& operator<<(std::ostream& out, const ForbiddenCase& c) { return out << c.name; }
 
@@ -115,7 +115,7 @@ const std::u16string kPath = u"/zolo_getorder/";
 INSTANTIATE_TEST_SUITE_P(
     Table, ForbiddenInId,
     ::testing::Values(
-        ForbiddenCase{"Soh", kPath + u"a\u0001b.xml", false, "/zolo_getorder/a\x01" "b.xml"},
+        ForbiddenCase{"Soh", kPath + u"a\u0001b.xml", false, "/zolo_getorder/a\001b.xml"},
         ForbiddenCase{"VerticalTab", kPath + u"\u000B.xml", false, "/zolo_getorder/\x0B.xml"},
         ForbiddenCase{"UnitSeparator", kPath + u"\u001F.xml", false, "/zolo_getorder/\x1F.xml"},
         ForbiddenCase{"AfterTheSuffix", kPath + u"1.xml?\u0002", false,
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "/zolo_getorder/\xEF\xBF\xBD.xml"},
         ForbiddenCase{"LoneLowSurrogate", kPath + u"a" + char16_t(0xDC00) + u".xml", false,
                       "/zolo_getorder/a\xEF\xBF\xBD.xml"},
-        ForbiddenCase{"EscapedSoh", u"/zolo_getorder/a%01b.xml", true, "/zolo_getorder/a\x01" "b.xml"},
+        ForbiddenCase{"EscapedSoh", u"/zolo_getorder/a%01b.xml", true, "/zolo_getorder/a\001b.xml"},
         ForbiddenCase{"EscapedFffe", u"/zolo_getorder/%EF%BF%BE.xml", true,
                       "/zolo_getorder/\xEF\xBF\xBE.xml"},
         ForbiddenCase{"UnitEscapeFfff", u"/zolo_getorder/%uFFFF.xml", true,

@@ -47,8 +47,7 @@ class PcreRule {
   }
 
  private:
-  std::unique_ptr<pcre2_code_16, decltype(&pcre2_code_free_16)> code_{nullptr,
-                                                                      &pcre2_code_free_16};
+  std::unique_ptr<pcre2_code_16, decltype(&pcre2_code_free_16)> code_{nullptr, &pcre2_code_free_16};
 };
 
 const PcreRule& Reference() {
@@ -102,8 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{u"/zolo_getorder/\u0417\u0430\u043a\u0430\u0437.xml",
                 u"\u0417\u0430\u043a\u0430\u0437"},
         // Pieces that only just fit: one character before the path, one in the id.
-        UrlCase{u"/zolo_getorder/x.xml", u"x"},
-        UrlCase{u"zolo_getorder/zolo_getorder/9.xml", u"9"},
+        UrlCase{u"/zolo_getorder/x.xml", u"x"}, UrlCase{u"zolo_getorder/zolo_getorder/9.xml", u"9"},
         // The last path piece that leaves room for an id before the last ".xml".
         UrlCase{u"/zolo_getorder/1/zolo_getorder/.xml", u"1/zolo_getorder/"},
         UrlCase{u"/zolo_getorder/1.xml/zolo_getorder/.xml", u"1.xml/zolo_getorder/"},
@@ -115,8 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{u"/ZOLO_GETORDER/9.xml", u"/ZOLO_GETORDER/9.xml"},
         UrlCase{u"/zolo_getorder/9.json", u"/zolo_getorder/9.json"},
         UrlCase{u"/zolo_getorder/9.XML", u"/zolo_getorder/9.XML"},
-        UrlCase{u"/zolo_getorder9.xml", u"/zolo_getorder9.xml"},
-        UrlCase{u"", u""},
+        UrlCase{u"/zolo_getorder9.xml", u"/zolo_getorder9.xml"}, UrlCase{u"", u""},
         // A dot matches no line break, so a match cannot span one, whichever it is.
         UrlCase{u"/zolo_getorder/1\n2.xml", u"/zolo_getorder/1\n2.xml"},
         UrlCase{u"/zolo_getorder/1\r2.xml", u"/zolo_getorder/1\r2.xml"},
@@ -135,9 +132,19 @@ INSTANTIATE_TEST_SUITE_P(
 // Strings of the rule's own pieces, near-misses and line breaks, up to twelve pieces long:
 // they reach every branch of the pattern's backtracking, and PCRE2 finishes them at once.
 TEST(OrderUrlRuleRandom, AgreesWithThePatternOnStringsOfItsPieces) {
-  const std::array<std::u16string, 13> pieces = {
-      u"zolo_getorder/", u"zolo_getorder", u"olo_getorder/", u".xml", u".xm", u"xml",
-      u"/", u".", u"x", u"\r", u"\n", u"\r\n", u"\u0416"};
+  const std::array<std::u16string, 13> pieces = {u"zolo_getorder/",
+                                                 u"zolo_getorder",
+                                                 u"olo_getorder/",
+                                                 u".xml",
+                                                 u".xm",
+                                                 u"xml",
+                                                 u"/",
+                                                 u".",
+                                                 u"x",
+                                                 u"\r",
+                                                 u"\n",
+                                                 u"\r\n",
+                                                 u"\u0416"};
   std::mt19937 random(20261224);  // fixed, so that a failure can be repeated
   std::uniform_int_distribution<std::size_t> count(0, 12);
   std::uniform_int_distribution<std::size_t> which(0, pieces.size() - 1);
