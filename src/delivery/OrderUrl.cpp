@@ -7,6 +7,7 @@
 // PCRE2 case by case and on random strings of the rule's own pieces.
 #include "delivery/OrderUrl.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace delivery {
