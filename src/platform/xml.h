@@ -66,7 +66,8 @@ class XmlDocument {
   // Bytes as they came: the encoding is taken from the document itself (byte-order mark or
   // XML declaration; UTF-8 when neither is present).
   static XmlDocument ParseBytes(std::string_view bytes);
-  // Text already decoded: an encoding named in its XML declaration is ignored.
+  // Text already decoded: an encoding named in its XML declaration is ignored. A NUL character
+  // anywhere makes the text not well-formed.
   static XmlDocument ParseText(std::u16string_view text);
 
   // Raises XmlError when the document has no document element.
@@ -85,8 +86,10 @@ class XmlDocument {
 };
 
 // Applies the stylesheet document (its document element is xsl:stylesheet) to source and
-// returns the result as a new document. The source's document may lose whitespace-only text
-// nodes that the stylesheet strips (xsl:strip-space); it is otherwise left as it was.
+// returns the result as a new document. A result that is not a document (more than one
+// top-level element, text beside the element) raises XmlError. The source's document may lose
+// whitespace-only text nodes that the stylesheet strips (xsl:strip-space); it is otherwise left
+// as it was.
 XmlDocument TransformToDocument(const XmlElement& source, const XmlDocument& stylesheet);
 
 }  // namespace platform

@@ -23,6 +23,7 @@ using libxml::NodeOf;
 constexpr int kSafeParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
 constexpr const char* kDtdRefused = "a document type declaration (DTD) is not accepted";
+constexpr const char* kNulRefused = "the document holds a NUL character, which XML does not allow";
 
 struct ParserContextDeleter {
   void operator()(xmlParserCtxt* context) const noexcept { xmlFreeParserCtxt(context); }
@@ -49,7 +50,11 @@ XmlDocument Parse(std::string_view bytes, const char* encoding, int extraOptions
   // A parser stopped at a document type declaration may still hand back a tree, empty and
   // marked well-formed; the stop itself is the failure.
   if (parser->errNo == XML_ERR_USER_STOP) capture.Raise(kDtdRefused);
-  if (!doc || !parser->wellFormed) capture.Raise("the document is not well-formed XML");
+  // A namespace error (an undeclared prefix, a reserved prefix declared, one attribute named
+  // twice through two prefixes) leaves libxml2's tree standing; the document is still refused.
+  if (!doc || !parser->wellFormed || !parser->nsWellFormed) {
+    capture.Raise("the document is not well-formed XML");
+  }
   return libxml::WrapDocument(std::move(doc));
 }
 
@@ -103,6 +108,8 @@ std::string Serialise(const XmlDocument& document) {
 XmlDocument XmlDocument::ParseBytes(std::string_view bytes) { return Parse(bytes, nullptr, 0); }
 
 XmlDocument XmlDocument::ParseText(std::u16string_view text) {
+  // libxml2 would take a NUL for the end of the input and parse only what stands before it.
+  if (text.find(u'\0') != std::u16string_view::npos) throw XmlError(kNulRefused);
   // The text is decoded already; an encoding named by its declaration no longer applies.
   return Parse(libxml::ToXmlChars(text), "UTF-8", XML_PARSE_IGNORE_ENC);
 }

@@ -55,6 +55,46 @@ xmlDoc* SourceDocument(xmlNode* source, DocPtr& ownCopy, const ErrorCapture& cap
   return ownCopy.get();
 }
 
+bool IsWhitespace(const xmlChar* text) {
+  for (; text != nullptr && *text != 0; ++text) {
+    if (*text != ' ' && *text != '\t' && *text != '\n' && *text != '\r') return false;
+  }
+  return true;
+}
+
+// libxslt hands back whatever the stylesheet produced at the top, which may be no document at
+// all: a result is one element, with only comments and processing instructions beside it.
+// Whitespace text there carries nothing and is removed (a carriage return in it would be written
+// as a character reference, which may not stand outside the element).
+void KeepDocumentShape(xmlDoc* result) {
+  int elements = 0;
+  for (xmlNode* top = result->children; top != nullptr;) {
+    xmlNode* next = top->next;
+    switch (top->type) {
+      case XML_ELEMENT_NODE:
+        ++elements;
+        break;
+      case XML_COMMENT_NODE:
+      case XML_PI_NODE:
+      case XML_DTD_NODE:
+        break;
+      case XML_TEXT_NODE:
+        if (!IsWhitespace(top->content)) {
+          throw XmlError("the transformation's result holds text outside its document element");
+        }
+        xmlUnlinkNode(top);
+        xmlFreeNode(top);
+        break;
+      default:
+        throw XmlError("the transformation's result is not a well-formed document");
+    }
+    top = next;
+  }
+  if (elements > 1) {
+    throw XmlError("the transformation's result holds more than one top-level element");
+  }
+}
+
 DocPtr Apply(xsltStylesheet* style, xmlDoc* source, const ErrorCapture& capture) {
   std::unique_ptr<xsltTransformContext, TransformContextDeleter> context(
       xsltNewTransformContext(style, source));
@@ -63,6 +103,7 @@ DocPtr Apply(xsltStylesheet* style, xmlDoc* source, const ErrorCapture& capture)
   xsltSetTransformErrorFunc(context.get(), nullptr, libxml::CaptureFormatted);
   DocPtr result(xsltApplyStylesheetUser(style, source, nullptr, nullptr, nullptr, context.get()));
   if (!result || context->state != XSLT_STATE_OK) capture.Raise("the transformation failed");
+  KeepDocumentShape(result.get());
   return result;
 }
 

@@ -22,6 +22,7 @@ using msxml::NodeOf;
 using msxml::Variant;
 
 constexpr const char* kDtdRefused = "a document type declaration (DTD) is not accepted";
+constexpr const char* kNulRefused = "the document holds a NUL character, which XML does not allow";
 
 std::u16string Trimmed(std::u16string text) {
   while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r' || text.back() == u' ')) {
@@ -203,6 +204,8 @@ void ForEachChildElement(IXMLDOMNode* parent, std::u16string_view name, Take tak
 XmlDocument XmlDocument::ParseBytes(std::string_view bytes) { return LoadBytes(bytes); }
 
 XmlDocument XmlDocument::ParseText(std::u16string_view text) {
+  // loadXML reads its text only up to the first NUL and would parse what stands before it.
+  if (text.find(u'\0') != std::u16string_view::npos) throw XmlError(kNulRefused);
   // loadXML takes the text as it is; an encoding named by its declaration no longer applies.
   ComPtr<IXMLDOMDocument2> doc = msxml::CreateDocument();
   Bstr source(text);

@@ -1,0 +1,79 @@
+// Host answers that are not a document the order stylesheet may turn into a body: the module
+// reads each as a failed query (404, one blank, the failure line) on every platform alike.
+#include "BoundaryHost.h"
+
+namespace boundary {
+namespace {
+
+using namespace std::string_literals;
+
+struct HostileCase {
+  const char* name;
+  std::string answer;
+};
+std::ostream& operator<<(std::ostream& out, const HostileCase& c) {
+  return out << "\"" << c.name << "\"";
+}
+
+const std::string kOpen = "<Order guid=\"A\" version=\"1\" finished=\"0\"/>";
+const std::string kHostError = "Status=\"Error\" ErrorText=\"busy\" QP6ErrorN=\"17\"";
+
+std::string Ok(const std::string& content) {
+  return "<QP6QueryResult Status=\"Ok\">" + content + "</QP6QueryResult>";
+}
+
+class HostileAnswer : public BoundaryTest, public ::testing::WithParamInterface<HostileCase> {
+ protected:
+  void SetUp() override {
+    BoundaryTest::SetUp();
+    UseLog(0, true);
+  }
+};
+
+TEST_P(HostileAnswer, IsAFailedQuery) {
+  xml.Script("GetOrder", GetParam().answer);
+  Delivery d = Open();
+  const HttpAnswer a = Get(d.http.get(), "/zolo_getorder/1.xml");
+  EXPECT_EQ(a.status, 404);
+  EXPECT_EQ(a.body, " ");
+  EXPECT_TRUE(WaitForLog("Exception in GetResXML: ")) << LogText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HostileAnswer,
+    ::testing::Values(
+        // The result of the transformation must be one element.
+        HostileCase{"TwoOpenOrders", Ok(kOpen + "<Order guid=\"B\" version=\"2\" finished=\"0\"/>")},
+        HostileCase{"TextBeforeTheOrder", Ok("stray" + kOpen)},
+        HostileCase{"OpenThenFinishedOrder",
+                    Ok(kOpen + "<Order guid=\"B\" version=\"2\" finished=\"1\" totalPieces=\"0\"/>")},
+        HostileCase{"OnlyText", Ok("stray")},
+        // Namespace rules.
+        HostileCase{"UndeclaredPrefixOnTheResult", "<p:QP6QueryResult " + kHostError + "/>"},
+        HostileCase{"UndeclaredPrefixOnAFinishedOrder",
+                    Ok("<p:Order guid=\"A\" version=\"1\" finished=\"1\" totalPieces=\"4\"/>")},
+        HostileCase{"UndeclaredAttributePrefix", "<QP6QueryResult p:x=\"1\" " + kHostError + "/>"},
+        HostileCase{"XmlnsDeclaredAsPrefix",
+                    "<QP6QueryResult xmlns:xmlns=\"urn:x\" " + kHostError + "/>"},
+        HostileCase{"TwoPrefixesOfOneNamespace",
+                    "<QP6QueryResult xmlns:p=\"urn:a\" xmlns:q=\"urn:a\" p:x=\"1\" q:x=\"2\" " +
+                        kHostError + "/>"},
+        // The answer is read by its length: a NUL is a character XML does not allow.
+        HostileCase{"NulBetweenTwoDocuments",
+                    "<QP6QueryResult "s + kHostError + "/>" + "\0"s + "<b/>"},
+        HostileCase{"NulAtTheEnd", "<QP6QueryResult "s + kHostError + "/>" + "\0"s},
+        HostileCase{"NulInsideAnAttribute",
+                    "<QP6QueryResult Status=\"Error\" ErrorText=\"a\0b\" QP6ErrorN=\"17\"/>"s}),
+    CaseName<HostileCase>);
+
+// What stands beside the order element and is allowed there leaves the answer as it was.
+TEST_F(HostileAnswer, CommentBesideTheOrderIsKept) {
+  xml.Script("GetOrder", Ok("<!--note-->" + kOpen));
+  Delivery d = Open();
+  const HttpAnswer a = Get(d.http.get(), "/zolo_getorder/1.xml");
+  EXPECT_EQ(a.status, 200);
+  EXPECT_NE(a.body.find("<Order guid=\"A\" version=\"1\">"), std::string::npos) << a.body;
+}
+
+}  // namespace
+}  // namespace boundary
