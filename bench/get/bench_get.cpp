@@ -1,7 +1,9 @@
-// What one GET costs: the module driven through its slots by a scripted host that answers
-// from memory, against the bare libxml2/libxslt work the module cannot avoid on the same
-// documents (parse the answer, parse and compile the stylesheet, transform, serialise).
-// Prints the ratio of the two for each answer size.
+// What one GET costs: the module driven through its slots by a lean host that answers from
+// memory and records nothing, beside the plain pipeline a program would write with the same
+// libraries for the same work (parse the answer and the stylesheet, compile the stylesheet,
+// transform, serialise, free everything), each on 1 and 8 threads. Prints per answer size the
+// module's time over the plain time on one thread, the module's throughput over the plain
+// throughput on eight, and the module's own scaling from one thread to eight.
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxslt/transform.h>
@@ -9,16 +11,18 @@
 #include <libxslt/xsltutils.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
-#include "MemoryStream.h"
 #include "ModuleLoader.h"
+#include "RefCounted.h"
 #include "ScriptHost.h"
-#include "ScriptXml.h"
 
 namespace {
 
@@ -55,6 +59,7 @@ std::string ReadFile(const char* path) {
 }
 
 constexpr std::size_t kSizes[] = {2'000, 20'000, 200'000};
+constexpr int kThreads[] = {1, 8};
 
 // The external id of the order of that size. Built by appending: GCC 12's -Wrestrict warns
 // wrongly on a literal + std::string in optimised builds.
@@ -64,14 +69,88 @@ std::string OrderId(std::size_t size) {
   return id;
 }
 
+// Host buffers as a host keeps them: the size in a header before the bytes, no bookkeeping.
+void* NewBuffer(std::int32_t size) {
+  auto* block = static_cast<std::int32_t*>(std::malloc(sizeof(std::max_align_t) + size));
+  if (block == nullptr) return nullptr;
+  *block = size;
+  return reinterpret_cast<char*>(block) + sizeof(std::max_align_t);
+}
+std::int32_t* HeaderOf(void* buffer) {
+  return reinterpret_cast<std::int32_t*>(static_cast<char*>(buffer) - sizeof(std::max_align_t));
+}
+
+// The XML command interface: the answer of the order whose id the command names, copied into
+// a new host buffer. The table is filled before any request and only read after.
+class LeanXml : public hostsim::HostObject<iQP6XMLInterface> {
+ public:
+  LeanXml() : HostObject(IID_iQP6XMLInterface) {
+    for (std::size_t size : kSizes) answers_.push_back({OrderId(size) + "\"", OrderAnswer(size)});
+  }
+  void QP6_CALL ProcessXMLCommand(std::int32_t /*Reserved*/, const char* Request,
+                                  std::int32_t Length, void** Answer) override {
+    const std::string_view request(Request, static_cast<std::size_t>(Length));
+    for (const auto& [key, answer] : answers_) {
+      if (request.find(key) == std::string_view::npos) continue;
+      *Answer = NewBuffer(static_cast<std::int32_t>(answer.size()));
+      if (*Answer != nullptr) std::memcpy(*Answer, answer.data(), answer.size());
+      return;
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> answers_;
+};
+
+// The application object: the scripted host for the object's start, and on the request path
+// the XML interface and the buffers without the call records a test host keeps.
+class LeanHost : public hostsim::ScriptHost {
+ public:
+  std::int32_t QP6_CALL QueryInterface(const tGUID& IID, void** Obj) override {
+    if (IID == IID_iQP6XMLInterface) {
+      xml.AddRef();
+      *Obj = static_cast<iQP6XMLInterface*>(&xml);
+      return QP6_S_OK;
+    }
+    return ScriptHost::QueryInterface(IID, Obj);
+  }
+  void QP6_CALL SetBufferSize(void** Handle, std::int32_t Size) override {
+    if (Handle == nullptr) return;
+    if (*Handle != nullptr) std::free(HeaderOf(*Handle));
+    *Handle = Size > 0 ? NewBuffer(Size) : nullptr;
+  }
+  std::int32_t QP6_CALL GetBufferSize(void* Handle) override {
+    return Handle == nullptr ? 0 : *HeaderOf(Handle);
+  }
+
+  LeanXml xml;
+};
+
+// The response stream: the bytes written, nothing recorded.
+class LeanStream : public hostsim::HostObject<ITransportStream> {
+ public:
+  LeanStream() : HostObject(IID_ITransportStream) {}
+  std::int32_t QP6_CALL Read(void* /*Buffer*/, std::int32_t /*Count*/) override { return 0; }
+  std::int32_t QP6_CALL Write(const void* Buffer, std::int32_t Count) override {
+    bytes.append(static_cast<const char*>(Buffer), static_cast<std::size_t>(Count));
+    return Count;
+  }
+  std::int32_t QP6_CALL Seek(std::int32_t /*Offset*/, std::uint16_t /*Origin*/) override {
+    return static_cast<std::int32_t>(bytes.size());
+  }
+  void QP6_CALL SetSize(std::int32_t NewSize) override {
+    bytes.resize(static_cast<std::size_t>(NewSize));
+  }
+
+  std::string bytes;
+};
+
 // The module loaded once, as the host loads it, with one delivery object.
 class LoadedModule {
  public:
-  LoadedModule() : module_(ZOLODLV_MODULE_PATH), xml_(host_) {
+  LoadedModule() : module_(ZOLODLV_MODULE_PATH) {
     if (!module_.Loaded()) throw std::runtime_error(module_.Error());
     host_.intSysParams["#SYS#CheckDBVersion"] = 89;
-    for (std::size_t size : kSizes) xml_.Script(OrderId(size) + "\"", OrderAnswer(size));
-    host_.served.push_back({IID_iQP6XMLInterface, {&xml_, 0}});
     tDLLInfo info{};
     std::int32_t error = 0;
     module_.INITDLL(0, 0, 3, 0, &info, &error);
@@ -91,7 +170,7 @@ class LoadedModule {
     module_.DONEDLL();
   }
 
-  std::int32_t Get(const std::u16string& url, hostsim::MemoryStream& response) {
+  std::int32_t Get(const std::u16string& url, LeanStream& response) {
     std::int32_t status = 0;
     http_->getHTTPContent(url.c_str(), 0, nullptr, &response, &status);
     return status;
@@ -99,8 +178,7 @@ class LoadedModule {
 
  private:
   hostsim::ModuleLoader module_;
-  hostsim::ScriptHost host_;
-  hostsim::ScriptXml xml_;
+  LeanHost host_;
   iQP6HttpServerInterface* http_ = nullptr;
 };
 
@@ -109,21 +187,23 @@ LoadedModule& Module() {
   return module;
 }
 
-void GetThroughModule(benchmark::State& state) {
+void ModuleGet(benchmark::State& state) {
   const std::size_t size = static_cast<std::size_t>(state.range(0));
   const std::string id = OrderId(size);
   const std::u16string url = u"/zolo_getorder/" + std::u16string(id.begin(), id.end()) + u".xml";
+  LoadedModule& module = Module();
   std::size_t body = 0;
   for (auto _ : state) {
-    hostsim::MemoryStream response;
-    if (Module().Get(url, response) != 200) state.SkipWithError("the GET did not answer 200");
-    body = response.Bytes().size();
+    LeanStream response;
+    if (module.Get(url, response) != 200) state.SkipWithError("the GET did not answer 200");
+    body = response.bytes.size();
   }
-  state.counters["answer_bytes"] = static_cast<double>(OrderAnswer(size).size());
+  state.SetItemsProcessed(state.iterations());
   state.counters["body_bytes"] = static_cast<double>(body);
 }
 
-void BareLibraryWork(benchmark::State& state) {
+// The same work as a plain program does it with the libraries' defaults.
+void PlainPipeline(benchmark::State& state) {
   const std::string answer = OrderAnswer(static_cast<std::size_t>(state.range(0)));
   const std::string stylesheet = ReadFile(ZOLODLV_STYLESHEET_PATH);
   for (auto _ : state) {
@@ -142,36 +222,76 @@ void BareLibraryWork(benchmark::State& state) {
     xsltFreeStylesheet(style);
     xmlFreeDoc(source);
   }
+  state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(GetThroughModule)->Arg(2'000)->Arg(20'000)->Arg(200'000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BareLibraryWork)->Arg(2'000)->Arg(20'000)->Arg(200'000)->Unit(benchmark::kMicrosecond);
+// The libraries' floor: the stylesheet compiled once and reused, which the module may not do.
+void ReusedStylesheet(benchmark::State& state) {
+  const std::string answer = OrderAnswer(static_cast<std::size_t>(state.range(0)));
+  const std::string stylesheet = ReadFile(ZOLODLV_STYLESHEET_PATH);
+  xsltStylesheet* style = xsltParseStylesheetDoc(xmlReadMemory(
+      stylesheet.data(), static_cast<int>(stylesheet.size()), nullptr, nullptr, XML_PARSE_NONET));
+  for (auto _ : state) {
+    xmlDoc* source = xmlReadMemory(answer.data(), static_cast<int>(answer.size()), nullptr, nullptr,
+                                   XML_PARSE_NONET);
+    xmlDoc* result = xsltApplyStylesheet(style, source, nullptr);
+    xmlChar* text = nullptr;
+    int length = 0;
+    xmlDocDumpMemoryEnc(result, &text, &length, "UTF-8");
+    benchmark::DoNotOptimize(text);
+    xmlFree(text);
+    xmlFreeDoc(result);
+    xmlFreeDoc(source);
+  }
+  xsltFreeStylesheet(style);
+  state.SetItemsProcessed(state.iterations());
+}
 
-// Keeps each run's time per iteration so that the ratios can be printed at the end.
+void Sizes(benchmark::internal::Benchmark* b) {
+  for (std::size_t size : kSizes) b->Arg(static_cast<std::int64_t>(size));
+  for (int threads : kThreads) b->Threads(threads);
+  b->UseRealTime()->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(ModuleGet)->Apply(Sizes);
+BENCHMARK(PlainPipeline)->Apply(Sizes);
+BENCHMARK(ReusedStylesheet)->Apply(Sizes);
+
+// Keeps each run's throughput (the median when repetitions are asked for) for the table.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      // A single run's time, or the median when repetitions are asked for.
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.run_type == Run::RT_Iteration || median) {
-        times_[run.run_name.str()] = run.GetAdjustedRealTime();
+      const auto rate = run.counters.find("items_per_second");
+      if ((run.run_type == Run::RT_Iteration || median) && rate != run.counters.end()) {
+        // run_name without the aggregate's suffix: "ModuleGet/2000/real_time/threads:8".
+        rates_[run.run_name.str()] = rate->second.value;
       }
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  void PrintRatios() const {
-    std::printf("\nGET through the module / bare library work:\n");
+  void PrintTable() const {
+    std::printf("\n| answer | module / plain, 1 thread (time) | module / plain, 8 threads "
+                "(throughput) | module's scaling 1 -> 8 |\n|---|---|---|---|\n");
     for (std::size_t size : kSizes) {
-      const auto module = times_.find("GetThroughModule/" + std::to_string(size));
-      const auto bare = times_.find("BareLibraryWork/" + std::to_string(size));
-      if (module == times_.end() || bare == times_.end() || bare->second <= 0) continue;
-      std::printf("  answer ~%6zu bytes: %.2f\n", size, module->second / bare->second);
+      const double module1 = Rate("ModuleGet", size, 1);
+      const double module8 = Rate("ModuleGet", size, 8);
+      const double plain1 = Rate("PlainPipeline", size, 1);
+      const double plain8 = Rate("PlainPipeline", size, 8);
+      if (module1 <= 0 || module8 <= 0 || plain1 <= 0 || plain8 <= 0) continue;
+      std::printf("| ~%zu KB | %.2fx | %.2fx | %.1fx |\n", size / 1000, plain1 / module1,
+                  module8 / plain8, module8 / module1);
     }
   }
 
  private:
-  std::map<std::string, double> times_;
+  double Rate(const char* name, std::size_t size, int threads) const {
+    const auto it = rates_.find(std::string(name) + "/" + std::to_string(size) +
+                                "/real_time/threads:" + std::to_string(threads));
+    return it == rates_.end() ? 0.0 : it->second;
+  }
+
+  std::map<std::string, double> rates_;
 };
 
 }  // namespace
@@ -180,7 +300,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
+  reporter.PrintTable();
   benchmark::Shutdown();
   return 0;
 }

@@ -77,6 +77,10 @@ void TZOLODeliveryInterface::LogStamped(std::int32_t level, const std::u16string
   if (LogThread) LogThread->Log(level, platform::LogTimeStamp() + msg);
 }
 
+bool TZOLODeliveryInterface::Writes(std::int32_t level) const {
+  return LogThread && level <= LogThread->LogLevel();
+}
+
 void TZOLODeliveryInterface::LogPlain(std::int32_t level, const std::u16string& msg) {
   if (LogThread) LogThread->Log(level, msg);
 }

@@ -25,9 +25,9 @@ class TZOLODeliveryClass final : public frame::tInterfaceClassInfo {
 };
 const TZOLODeliveryClass& DeliveryClass();
 
-// A GET's answer: the body text and the HTTP status.
+// A GET's answer: the body text, UTF-8 as it goes to the response stream, and the HTTP status.
 struct TOrderResult {
-  std::u16string Body;
+  std::string Body;
   std::int32_t Status;
 };
 
@@ -76,6 +76,8 @@ class TZOLODeliveryInterface final : public frame::tInterfaceCommon,
   // Log lines: stamped ones begin with the local time stamp.
   void LogStamped(std::int32_t level, const std::u16string& msg);
   void LogPlain(std::int32_t level, const std::u16string& msg);
+  // Whether a line of this level is written; lines that are not need not be built.
+  bool Writes(std::int32_t level) const;
 
  protected:
   void* FindInterface(const tGUID& IID) noexcept override;

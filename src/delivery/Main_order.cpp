@@ -1,6 +1,9 @@
 // GET of an order: the query to the host, the stylesheet, and the answer to the HTTP server.
 #include <charconv>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 
 #include "delivery/Commands.h"
 #include "delivery/Failure.h"
@@ -36,11 +39,26 @@ std::int64_t ParseErrorCode(const std::u16string& text) {
 // Body and status for the transformation's output document.
 TOrderResult ResultOf(const platform::XmlDocument& output) {
   const platform::XmlElement root = output.DocumentElement();
-  if (root.Name() != u"Error") return {output.ToText(), 200};
-  TOrderResult result{root.Attribute(u"errortext").value_or(u""), 500};
+  if (root.Name() != u"Error") return {output.ToUtf8(), 200};
+  TOrderResult result{platform::Utf16ToUtf8(root.Attribute(u"errortext").value_or(u"")), 500};
   const std::int64_t code = ParseErrorCode(root.Attribute(u"errorcode").value_or(u""));
   if (code == kNotFoundErrorCode) result.Status = 404;
   return result;
+}
+
+bool IsAscii(std::string_view bytes) {
+  for (const char c : bytes) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+// The "order" resource as a document. ASCII reads alike in every ANSI code page and in UTF-8, so
+// such a resource is parsed from its bytes as they are.
+platform::XmlDocument ParseOrderStylesheet() {
+  const std::optional<std::string_view> bytes = platform::FindResourceBytes("order");
+  if (bytes && IsAscii(*bytes)) return platform::XmlDocument::ParseUtf8(*bytes);
+  return platform::XmlDocument::ParseText(LoadResourceText("order"));
 }
 
 }  // namespace
@@ -53,22 +71,22 @@ std::u16string LoadResourceText(const std::string& name) {
 
 TOrderResult TZOLODeliveryInterface::GetResXML(const std::u16string& ExtID) {
   platform::PrepareThreadForXml();
-  TOrderResult result{u" ", 404};
+  TOrderResult result{" ", 404};
   try {
     const std::u16string command = GetOrderCommand(ExtID);
-    LogStamped(2, u" >> intfcom.ExecuteXML " + command);
-    const std::u16string answer = frame::ExecuteXML(command);
-    LogStamped(2, u" << intfcom.ExecuteXML " + answer);
-    const platform::XmlDocument answerDoc = platform::XmlDocument::ParseText(answer);
-    const platform::XmlDocument stylesheet =
-        platform::XmlDocument::ParseText(LoadResourceText("order"));
+    if (Writes(2)) LogStamped(2, u" >> intfcom.ExecuteXML " + command);
+    // The answer stays in the host's UTF-8 up to the parser; only its log line needs it as text.
+    const std::string answer = frame::ExecuteXMLBytes(command);
+    if (Writes(2)) LogStamped(2, u" << intfcom.ExecuteXML " + platform::Utf8ToUtf16(answer));
+    const platform::XmlDocument answerDoc = platform::XmlDocument::ParseUtf8(answer);
+    platform::XmlDocument stylesheet = ParseOrderStylesheet();
     LogStamped(2, u" >> TransformNode");
     const platform::XmlDocument output =
-        platform::TransformToDocument(answerDoc.DocumentElement(), stylesheet);
+        platform::TransformToDocument(answerDoc.DocumentElement(), std::move(stylesheet));
     result = ResultOf(output);
     LogStamped(2, u" << TransformNode");
   } catch (...) {
-    result = {u" ", 404};
+    result = {" ", 404};
     LogPlain(0, u"Exception in GetResXML: " + CurrentFailureMessage());
   }
   return result;
@@ -81,7 +99,7 @@ void TZOLODeliveryInterface::ProcessGetOrder(const std::u16string& ExtID, const 
   frame::TTransportStream stream(Response);
   const TOrderResult result = GetResXML(ExtID);
   Status = result.Status;
-  const std::string body = platform::Utf16ToUtf8(result.Body);
+  const std::string& body = result.Body;
   if (body.empty()) {
     stream.SetSize64(0);
   } else {
@@ -90,7 +108,7 @@ void TZOLODeliveryInterface::ProcessGetOrder(const std::u16string& ExtID, const 
     }
     stream.Write(body.data(), static_cast<std::int32_t>(body.size()));
   }
-  LogStamped(1, u" extid=" + ExtID + u", result=" + result.Body);
+  if (Writes(1)) LogStamped(1, u" extid=" + ExtID + u", result=" + platform::Utf8ToUtf16(body));
 }
 
 }  // namespace delivery

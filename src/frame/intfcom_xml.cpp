@@ -57,6 +57,10 @@ class TAnswerBuffer {
 }  // namespace
 
 std::u16string ExecuteXML(const std::u16string& Command) {
+  return platform::Utf8ToUtf16(ExecuteXMLBytes(Command));
+}
+
+std::string ExecuteXMLBytes(const std::u16string& Command) {
   const TIntfRef<iQP6HostApplication> host = HostApplication();
   if (!host) return {};
   const TIntfRef<iQP6XMLInterface> xml = QueryXmlInterface(*host.Get());
@@ -70,7 +74,7 @@ std::u16string ExecuteXML(const std::u16string& Command) {
   TAnswerBuffer answer(*host.Get());
   xml->ProcessXMLCommand(0, request.c_str(), static_cast<std::int32_t>(request.size()),
                          &answer.handle);
-  return platform::Utf8ToUtf16(answer.Bytes());
+  return answer.Bytes();
 }
 
 }  // namespace frame

@@ -10,5 +10,7 @@ namespace frame {
 // offers no XML command interface. A failure raised by the host reaches the caller; the
 // host's answer buffer is released in every case.
 std::u16string ExecuteXML(const std::u16string& Command);
+// The same exchange, with the answer's bytes as the host wrote them (UTF-8, not checked).
+std::string ExecuteXMLBytes(const std::u16string& Command);
 
 }  // namespace frame

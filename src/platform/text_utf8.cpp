@@ -96,6 +96,21 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
   return text;
 }
 
+bool IsWellFormedUtf8(std::string_view bytes) {
+  while (!bytes.empty()) {
+    // ASCII runs, the bulk of every XML text, without decoding.
+    if (static_cast<unsigned char>(bytes[0]) < 0x80) {
+      bytes.remove_prefix(1);
+      continue;
+    }
+    char32_t codePoint = 0;
+    const std::size_t length = SequenceAt(bytes, codePoint);
+    if (length == 0) return false;
+    bytes.remove_prefix(length);
+  }
+  return true;
+}
+
 std::string Utf16ToUtf8(std::u16string_view text) {
   std::string bytes;
   bytes.reserve(text.size() + text.size() / 2);

@@ -69,6 +69,9 @@ class XmlDocument {
   // Text already decoded: an encoding named in its XML declaration is ignored. A NUL character
   // anywhere makes the text not well-formed.
   static XmlDocument ParseText(std::u16string_view text);
+  // UTF-8 bytes read as text: the same document as ParseText(Utf8ToUtf16(utf8)) for every
+  // input, ill-formed UTF-8 included, without the detour through UTF-16 where it is not needed.
+  static XmlDocument ParseUtf8(std::string_view utf8);
 
   // Raises XmlError when the document has no document element.
   XmlElement DocumentElement() const;
@@ -80,6 +83,8 @@ class XmlDocument {
   std::string ToUtf8() const;
 
   const std::shared_ptr<void>& Handle() const { return doc_; }
+  // For the platform side: the handle moved out; this document is empty afterwards.
+  std::shared_ptr<void> TakeHandle() && { return std::move(doc_); }
 
  private:
   std::shared_ptr<void> doc_;
@@ -91,5 +96,9 @@ class XmlDocument {
 // whitespace-only text nodes that the stylesheet strips (xsl:strip-space); it is otherwise left
 // as it was.
 XmlDocument TransformToDocument(const XmlElement& source, const XmlDocument& stylesheet);
+// The same, for a stylesheet document that is not needed afterwards: when no other handle
+// refers to it, the processor takes the tree itself instead of a copy. The handle is empty
+// afterwards.
+XmlDocument TransformToDocument(const XmlElement& source, XmlDocument&& stylesheet);
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include "ScriptXml.h"
 #include "delivery/Main.h"
 #include "frame/intfcom_state.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ TEST_P(OrderAnswers, GiveStatusAndBody) {
   xml.Script("GetOrder", hostsim::ScriptXml::Scripted{GetParam().answer, {}});
   const delivery::TOrderResult result = Start().GetResXML(u"X1");
   EXPECT_EQ(result.Status, GetParam().status);
-  EXPECT_EQ(result.Body, GetParam().body);
+  EXPECT_EQ(platform::Utf8ToUtf16(result.Body), GetParam().body);
   EXPECT_EQ(host.LiveBuffers(), 0u);
 }
 
@@ -122,7 +123,7 @@ TEST_F(DeliveryObject, OpenOrderIsTheSlimOrderDocumentWithCrLfLines) {
   xml.Script("GetOrder", kOpenOrder);
   const delivery::TOrderResult result = Start().GetResXML(u"X1");
   ASSERT_EQ(result.Status, 200);
-  const std::u16string& body = result.Body;
+  const std::u16string body = platform::Utf8ToUtf16(result.Body);
   EXPECT_NE(body.find(u"<Order guid=\"{G1}\" version=\"4\">"), std::u16string::npos) << body.size();
   EXPECT_NE(WithoutLayoutBetweenTags(body).find(
                 u"<Session line_guid=\"{S1}\"><Dish quantity=\"1\"><Prop name=\"comment\" "

@@ -119,9 +119,33 @@ std::string ErrorCapture::Message(const char* fallback) const {
 
 void ErrorCapture::Raise(const char* fallback) const { throw XmlError(Message(fallback)); }
 
+namespace {
+
+// Frees the tree with the last handle, unless the tree was taken out before.
+struct SharedTreeDeleter {
+  bool taken = false;
+  void operator()(void* tree) const noexcept {
+    if (!taken) xmlFreeDoc(static_cast<xmlDoc*>(tree));
+  }
+};
+
+}  // namespace
+
 XmlDocument WrapDocument(DocPtr doc) {
-  return XmlDocument(std::shared_ptr<void>(
-      doc.release(), [](void* tree) { xmlFreeDoc(static_cast<xmlDoc*>(tree)); }));
+  return XmlDocument(std::shared_ptr<void>(doc.release(), SharedTreeDeleter{}));
+}
+
+DocPtr TakeSoleTree(XmlDocument&& document) {
+  std::shared_ptr<void> handle = std::move(document).TakeHandle();
+  auto* deleter = std::get_deleter<SharedTreeDeleter>(handle);
+  if (handle.use_count() != 1 || deleter == nullptr || handle.get() == nullptr) {
+    document = XmlDocument(std::move(handle));
+    return nullptr;
+  }
+  deleter->taken = true;
+  DocPtr tree(static_cast<xmlDoc*>(handle.get()));
+  handle.reset();
+  return tree;
 }
 
 xmlDoc* DocOf(const XmlDocument& document) {

@@ -47,6 +47,9 @@ using DocPtr = std::unique_ptr<xmlDoc, DocDeleter>;
 
 // Owning document handle for XmlDocument; releases the tree with its last handle.
 XmlDocument WrapDocument(DocPtr doc);
+// The tree of a document that no other handle refers to, now owned by the caller; null (and
+// the document left as it was) when the tree is shared.
+DocPtr TakeSoleTree(XmlDocument&& document);
 xmlDoc* DocOf(const XmlDocument& document);
 xmlNode* NodeOf(const XmlElement& element);
 

@@ -114,6 +114,14 @@ XmlDocument XmlDocument::ParseText(std::u16string_view text) {
   return Parse(libxml::ToXmlChars(text), "UTF-8", XML_PARSE_IGNORE_ENC);
 }
 
+XmlDocument XmlDocument::ParseUtf8(std::string_view utf8) {
+  if (utf8.find('\0') != std::string_view::npos) throw XmlError(kNulRefused);
+  // Well-formed UTF-8 is exactly the bytes ParseText would hand the parser; anything else is
+  // first decoded the way every text of the module is.
+  if (!IsWellFormedUtf8(utf8)) return ParseText(Utf8ToUtf16(utf8));
+  return Parse(utf8, "UTF-8", XML_PARSE_IGNORE_ENC);
+}
+
 XmlElement XmlDocument::DocumentElement() const {
   xmlNode* root = xmlDocGetRootElement(DocOf(*this));
   if (root == nullptr) throw XmlError("the document has no document element");

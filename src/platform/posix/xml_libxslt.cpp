@@ -27,15 +27,19 @@ struct TransformContextDeleter {
   }
 };
 
-// libxslt compiles a stylesheet out of a tree that it then owns and rewrites, so it gets a copy
-// and the caller's document stays as it was.
-StylesheetPtr Compile(const XmlDocument& stylesheet, const ErrorCapture& capture) {
+// libxslt compiles a stylesheet out of a tree that it then owns and rewrites.
+StylesheetPtr Compile(DocPtr tree, const ErrorCapture& capture) {
+  StylesheetPtr style(xsltParseStylesheetDoc(tree.get()));
+  if (!style) capture.Raise("the stylesheet is not a valid XSLT stylesheet");
+  tree.release();  // owned by style now
+  return style;
+}
+
+// A copy for libxslt, so that the caller's document stays as it was.
+DocPtr CopyOf(const XmlDocument& stylesheet, const ErrorCapture& capture) {
   DocPtr copy(xmlCopyDoc(libxml::DocOf(stylesheet), 1));
   if (!copy) capture.Raise("out of memory copying the stylesheet");
-  StylesheetPtr style(xsltParseStylesheetDoc(copy.get()));
-  if (!style) capture.Raise("the stylesheet is not a valid XSLT stylesheet");
-  copy.release();  // owned by style now
-  return style;
+  return copy;
 }
 
 // A document whose only top-level node is the source element is transformed in place; any
@@ -107,15 +111,27 @@ DocPtr Apply(xsltStylesheet* style, xmlDoc* source, const ErrorCapture& capture)
   return result;
 }
 
+XmlDocument Transform(const XmlElement& source, DocPtr stylesheetTree, const ErrorCapture& capture) {
+  StylesheetPtr style = Compile(std::move(stylesheetTree), capture);
+  DocPtr ownCopy;
+  xmlDoc* sourceDoc = SourceDocument(libxml::NodeOf(source), ownCopy, capture);
+  return libxml::WrapDocument(Apply(style.get(), sourceDoc, capture));
+}
+
 }  // namespace
 
 XmlDocument TransformToDocument(const XmlElement& source, const XmlDocument& stylesheet) {
   libxml::EnsureLibrariesReady();
   ErrorCapture capture;
-  StylesheetPtr style = Compile(stylesheet, capture);
-  DocPtr ownCopy;
-  xmlDoc* sourceDoc = SourceDocument(libxml::NodeOf(source), ownCopy, capture);
-  return libxml::WrapDocument(Apply(style.get(), sourceDoc, capture));
+  return Transform(source, CopyOf(stylesheet, capture), capture);
+}
+
+XmlDocument TransformToDocument(const XmlElement& source, XmlDocument&& stylesheet) {
+  libxml::EnsureLibrariesReady();
+  ErrorCapture capture;
+  DocPtr tree = libxml::TakeSoleTree(std::move(stylesheet));
+  if (!tree) tree = CopyOf(stylesheet, capture);
+  return Transform(source, std::move(tree), capture);
 }
 
 }  // namespace platform

@@ -214,6 +214,9 @@ XmlDocument XmlDocument::ParseText(std::u16string_view text) {
   return Loaded(std::move(doc), hr, success, text);
 }
 
+// loadXML reads UTF-16 text only.
+XmlDocument XmlDocument::ParseUtf8(std::string_view utf8) { return ParseText(Utf8ToUtf16(utf8)); }
+
 XmlElement XmlDocument::DocumentElement() const {
   ComPtr<IXMLDOMElement> root;
   const HRESULT hr = DocOf(*this)->get_documentElement(root.Out());

@@ -52,4 +52,10 @@ XmlDocument TransformToDocument(const XmlElement& source, const XmlDocument& sty
   return msxml::WrapDocument(std::move(result));
 }
 
+// MSXML compiles from the document as it is and leaves it unchanged.
+XmlDocument TransformToDocument(const XmlElement& source, XmlDocument&& stylesheet) {
+  const XmlDocument consumed(std::move(stylesheet).TakeHandle());
+  return TransformToDocument(source, consumed);
+}
+
 }  // namespace platform
