@@ -21,6 +21,16 @@ TEST_P(Utf8Decoding, GivesUnitsOrOneReplacementPerBadByte) {
   EXPECT_EQ(Utf8ToUtf16(GetParam().utf8), GetParam().utf16);
 }
 
+// Well-formed exactly where decoding replaces nothing (no case holds a U+FFFD of its own), and
+// then the bytes come back unchanged.
+TEST_P(Utf8Decoding, IsWellFormedWhereNothingIsReplaced) {
+  const bool replaced = GetParam().utf16.find(u'\uFFFD') != std::u16string::npos;
+  EXPECT_EQ(platform::IsWellFormedUtf8(GetParam().utf8), !replaced);
+  if (!replaced) {
+    EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(GetParam().utf8)), GetParam().utf8);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Sequences, Utf8Decoding,
     testing::Values(Utf8Case{"Ascii", "a<&>", u"a<&>"},

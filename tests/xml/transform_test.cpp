@@ -44,6 +44,32 @@ TEST(XmlTransform, StartsAtTheGivenElement) {
   EXPECT_EQ(xmltest::ElementText(doc), "<!--c--><r><x n=\"1\"/><y n=\"2\"/></r>");
 }
 
+// The result is a document: one element, with comments and processing instructions beside it.
+TEST(XmlTransform, AResultThatIsNotOneElementIsRefused) {
+  for (const char* output : {"<x/><y/>", "text<x/>", "<x/>text"}) {
+    EXPECT_THROW(ApplyText(Stylesheet("<xsl:template match=\"/\">" + std::string(output) +
+                                      "</xsl:template>")),
+                 XmlError)
+        << output;
+  }
+  const std::string kept = ApplyText(Stylesheet(
+      "<xsl:template match=\"/\"><xsl:comment>c</xsl:comment><x/>"
+      "<xsl:processing-instruction name=\"p\">d</xsl:processing-instruction></xsl:template>"));
+  EXPECT_NE(kept.find("<!--c--><x/>"), std::string::npos) << kept;
+}
+
+// A stylesheet handed over while another handle still refers to it is left intact for that one.
+TEST(XmlTransform, AStylesheetStillSharedIsNotConsumed) {
+  XmlDocument doc = XmlDocument::ParseBytes("<a/>");
+  XmlDocument style = XmlDocument::ParseBytes(
+      Stylesheet("<xsl:template match=\"/\"><out/></xsl:template>"));
+  XmlDocument other = style;
+  EXPECT_EQ(xmltest::ElementText(TransformToDocument(doc.DocumentElement(), std::move(style))),
+            "<out/>");
+  EXPECT_EQ(xmltest::ElementText(TransformToDocument(doc.DocumentElement(), std::move(other))),
+            "<out/>");
+}
+
 TEST(XmlTransform, FailuresCarryTheLibrarysMessage) {
   struct Case {
     std::string stylesheet;

@@ -93,6 +93,56 @@ TEST(XmlParse, MalformedInputFailsWithTheLibrarysOwnMessage) {
   }
 }
 
+// The host's answer is parsed from its UTF-8 bytes; that must read exactly as the decoded text
+// did, for bytes that are not UTF-8 and declarations that name another encoding too.
+TEST(XmlParse, Utf8BytesReadAsTheirDecodedText) {
+  const std::string cases[] = {
+      "<a t=\"\xD0\x96x\">\xF0\x9F\x98\x80</a>",
+      "\xEF\xBB\xBF<a>bom</a>",
+      "\xEF\xBB\xBF\xEF\xBB\xBF<a>two marks</a>",
+      "<?xml version=\"1.0\" encoding=\"windows-1251\"?><a>\xD0\x96</a>",
+      "<?xml version=\"1.0\" encoding=\"UTF-16\"?><a/>",
+      "<?xml version=\"1.0\" encoding=\"no-such\"?><a/>",
+      "<a>\xC6 stray \xED\xA0\x80 surrogate</a>",
+      "<a>\xC6</b>",
+      "<a>&#0;</a>",
+      std::string("<a/>\0<b/>", 9),
+      "<p:a/>",
+      "",
+  };
+  for (const std::string& bytes : cases) {
+    std::string viaText;
+    std::string direct;
+    try {
+      viaText = XmlDocument::ParseText(platform::Utf8ToUtf16(bytes)).ToUtf8();
+    } catch (const XmlError& error) {
+      viaText = std::string("error: ") + error.what();
+    }
+    try {
+      direct = XmlDocument::ParseUtf8(bytes).ToUtf8();
+    } catch (const XmlError& error) {
+      direct = std::string("error: ") + error.what();
+    }
+    EXPECT_EQ(direct, viaText) << bytes;
+  }
+}
+
+TEST(XmlParse, ANulCharacterIsNotWellFormed) {
+  EXPECT_THROW(XmlDocument::ParseText(std::u16string(u"<a/>\0", 5)), XmlError);
+  EXPECT_THROW(XmlDocument::ParseUtf8(std::string("<a>\0</a>", 8)), XmlError);
+}
+
+// Well-formed XML that breaks the namespace rules is refused as not well-formed.
+TEST(XmlParse, NamespaceErrorsAreNotWellFormed) {
+  for (const char* text :
+       {"<p:a/>", "<a p:x=\"1\"/>", "<a xmlns:xmlns=\"urn:x\"/>",
+        "<a xmlns:p=\"urn:a\" xmlns:q=\"urn:a\" p:x=\"1\" q:x=\"2\"/>"}) {
+    EXPECT_THROW(XmlDocument::ParseText(Utf16(text)), XmlError) << text;
+    EXPECT_THROW(XmlDocument::ParseBytes(text), XmlError) << text;
+  }
+  EXPECT_NO_THROW(XmlDocument::ParseText(u"<p:a xmlns:p=\"urn:a\" p:x=\"1\" x=\"2\"/>"));
+}
+
 TEST(XmlParse, ADocumentWithoutElementHasNoDocumentElement) {
   EXPECT_THROW(XmlDocument::ParseBytes("<?xml version=\"1.0\"?>").DocumentElement(), XmlError);
 }
