@@ -24,6 +24,9 @@ namespace boundary {
 // The path of the built module, fixed at build time.
 std::string ModulePath();
 
+// Whether the suite runs under wine, whose MSXML is not Windows' own in every reading.
+bool UnderWine();
+
 // A shared host-answer fixture of tests/fixtures, whole.
 std::string Fixture(const std::string& name);
 

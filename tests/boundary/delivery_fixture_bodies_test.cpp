@@ -51,8 +51,14 @@ std::vector<BodyCase> Cases() {
 
 class FixtureBody : public BoundaryTest, public ::testing::WithParamInterface<BodyCase> {};
 
+// Answers wine's MSXML reads although they break the namespace rules (see HostileAnswer).
+bool WineReadsIt(const std::string& name) {
+  return name == "corpus_undeclared_prefix" || name == "corpus_xmlns_prefix";
+}
+
 TEST_P(FixtureBody, IsTheRecordedOne) {
   const BodyCase& c = GetParam();
+  if (WineReadsIt(c.name) && UnderWine()) GTEST_SKIP() << "wine's MSXML reads this answer";
   ASSERT_TRUE(fs::exists(c.recorded)) << "no recorded body for " << c.answer;
   const std::string recorded = ReadWhole(c.recorded);
   const std::size_t lineEnd = recorded.find('\n');

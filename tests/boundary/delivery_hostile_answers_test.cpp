@@ -10,6 +10,9 @@ using namespace std::string_literals;
 struct HostileCase {
   const char* name;
   std::string answer;
+  // wine's MSXML reads an undeclared prefix and a declared "xmlns" prefix as if they were
+  // allowed (Windows' MSXML 6 refuses them; see the README's "Windows DLL").
+  bool wineReadsIt = false;
 };
 std::ostream& operator<<(std::ostream& out, const HostileCase& c) {
   return out << "\"" << c.name << "\"";
@@ -31,6 +34,7 @@ class HostileAnswer : public BoundaryTest, public ::testing::WithParamInterface<
 };
 
 TEST_P(HostileAnswer, IsAFailedQuery) {
+  if (GetParam().wineReadsIt && UnderWine()) GTEST_SKIP() << "wine's MSXML reads this answer";
   xml.Script("GetOrder", GetParam().answer);
   Delivery d = Open();
   const HttpAnswer a = Get(d.http.get(), "/zolo_getorder/1.xml");
@@ -49,12 +53,14 @@ INSTANTIATE_TEST_SUITE_P(
                     Ok(kOpen + "<Order guid=\"B\" version=\"2\" finished=\"1\" totalPieces=\"0\"/>")},
         HostileCase{"OnlyText", Ok("stray")},
         // Namespace rules.
-        HostileCase{"UndeclaredPrefixOnTheResult", "<p:QP6QueryResult " + kHostError + "/>"},
+        HostileCase{"UndeclaredPrefixOnTheResult", "<p:QP6QueryResult " + kHostError + "/>", true},
         HostileCase{"UndeclaredPrefixOnAFinishedOrder",
-                    Ok("<p:Order guid=\"A\" version=\"1\" finished=\"1\" totalPieces=\"4\"/>")},
-        HostileCase{"UndeclaredAttributePrefix", "<QP6QueryResult p:x=\"1\" " + kHostError + "/>"},
+                    Ok("<p:Order guid=\"A\" version=\"1\" finished=\"1\" totalPieces=\"4\"/>"),
+                    true},
+        HostileCase{"UndeclaredAttributePrefix", "<QP6QueryResult p:x=\"1\" " + kHostError + "/>",
+                    true},
         HostileCase{"XmlnsDeclaredAsPrefix",
-                    "<QP6QueryResult xmlns:xmlns=\"urn:x\" " + kHostError + "/>"},
+                    "<QP6QueryResult xmlns:xmlns=\"urn:x\" " + kHostError + "/>", true},
         HostileCase{"TwoPrefixesOfOneNamespace",
                     "<QP6QueryResult xmlns:p=\"urn:a\" xmlns:q=\"urn:a\" p:x=\"1\" q:x=\"2\" " +
                         kHostError + "/>"},
