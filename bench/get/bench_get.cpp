@@ -271,8 +271,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
   }
   void PrintTable() const {
-    std::printf("\n| answer | module / plain, 1 thread (time) | module / plain, 8 threads "
-                "(throughput) | module's scaling 1 -> 8 |\n|---|---|---|---|\n");
+    std::printf(
+        "\n| answer | module / plain, 1 thread (time) | module / plain, 8 threads "
+        "(throughput) | module's scaling 1 -> 8 |\n|---|---|---|---|\n");
     for (std::size_t size : kSizes) {
       const double module1 = Rate("ModuleGet", size, 1);
       const double module8 = Rate("ModuleGet", size, 8);

@@ -42,8 +42,8 @@ std::vector<BodyCase> Cases() {
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
       if (!entry.is_regular_file()) continue;
       const std::string name = tag + "_" + entry.path().stem().string();
-      cases.push_back({name, entry.path(),
-                       fs::path(ZOLODLV_FIXTURES_DIR) / "bodies" / (name + ".body")});
+      cases.push_back(
+          {name, entry.path(), fs::path(ZOLODLV_FIXTURES_DIR) / "bodies" / (name + ".body")});
     }
   }
   return cases;

@@ -47,10 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
     Table, HostileAnswer,
     ::testing::Values(
         // The result of the transformation must be one element.
-        HostileCase{"TwoOpenOrders", Ok(kOpen + "<Order guid=\"B\" version=\"2\" finished=\"0\"/>")},
+        HostileCase{"TwoOpenOrders",
+                    Ok(kOpen + "<Order guid=\"B\" version=\"2\" finished=\"0\"/>")},
         HostileCase{"TextBeforeTheOrder", Ok("stray" + kOpen)},
-        HostileCase{"OpenThenFinishedOrder",
-                    Ok(kOpen + "<Order guid=\"B\" version=\"2\" finished=\"1\" totalPieces=\"0\"/>")},
+        HostileCase{
+            "OpenThenFinishedOrder",
+            Ok(kOpen + "<Order guid=\"B\" version=\"2\" finished=\"1\" totalPieces=\"0\"/>")},
         HostileCase{"OnlyText", Ok("stray")},
         // Namespace rules.
         HostileCase{"UndeclaredPrefixOnTheResult", "<p:QP6QueryResult " + kHostError + "/>", true},

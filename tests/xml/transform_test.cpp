@@ -61,8 +61,8 @@ TEST(XmlTransform, AResultThatIsNotOneElementIsRefused) {
 // A stylesheet handed over while another handle still refers to it is left intact for that one.
 TEST(XmlTransform, AStylesheetStillSharedIsNotConsumed) {
   XmlDocument doc = XmlDocument::ParseBytes("<a/>");
-  XmlDocument style = XmlDocument::ParseBytes(
-      Stylesheet("<xsl:template match=\"/\"><out/></xsl:template>"));
+  XmlDocument style =
+      XmlDocument::ParseBytes(Stylesheet("<xsl:template match=\"/\"><out/></xsl:template>"));
   XmlDocument other = style;
   EXPECT_EQ(xmltest::ElementText(TransformToDocument(doc.DocumentElement(), std::move(style))),
             "<out/>");

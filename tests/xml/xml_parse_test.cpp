@@ -134,9 +134,8 @@ TEST(XmlParse, ANulCharacterIsNotWellFormed) {
 
 // Well-formed XML that breaks the namespace rules is refused as not well-formed.
 TEST(XmlParse, NamespaceErrorsAreNotWellFormed) {
-  for (const char* text :
-       {"<p:a/>", "<a p:x=\"1\"/>", "<a xmlns:xmlns=\"urn:x\"/>",
-        "<a xmlns:p=\"urn:a\" xmlns:q=\"urn:a\" p:x=\"1\" q:x=\"2\"/>"}) {
+  for (const char* text : {"<p:a/>", "<a p:x=\"1\"/>", "<a xmlns:xmlns=\"urn:x\"/>",
+                           "<a xmlns:p=\"urn:a\" xmlns:q=\"urn:a\" p:x=\"1\" q:x=\"2\"/>"}) {
     EXPECT_THROW(XmlDocument::ParseText(Utf16(text)), XmlError) << text;
     EXPECT_THROW(XmlDocument::ParseBytes(text), XmlError) << text;
   }

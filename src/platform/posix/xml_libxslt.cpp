@@ -111,7 +111,8 @@ DocPtr Apply(xsltStylesheet* style, xmlDoc* source, const ErrorCapture& capture)
   return result;
 }
 
-XmlDocument Transform(const XmlElement& source, DocPtr stylesheetTree, const ErrorCapture& capture) {
+XmlDocument Transform(const XmlElement& source, DocPtr stylesheetTree,
+                      const ErrorCapture& capture) {
   StylesheetPtr style = Compile(std::move(stylesheetTree), capture);
   DocPtr ownCopy;
   xmlDoc* sourceDoc = SourceDocument(libxml::NodeOf(source), ownCopy, capture);
