@@ -1,6 +1,4 @@
 // The XML service's documents and elements on MSXML 6 through COM.
-#include "platform/xml.h"
-
 #include <msxml2.h>
 #include <oleauto.h>
 #include <windows.h>
@@ -11,6 +9,7 @@
 
 #include "platform/text.h"
 #include "platform/win32/msxml_support.h"
+#include "platform/xml.h"
 
 namespace platform {
 namespace {
@@ -81,7 +80,8 @@ bool DeclaresDocumentType(std::u16string_view text) {
 // ProhibitDTD already refuses a DTD while parsing; the check after loading keeps the promise
 // even where a runtime ignores that setting.
 template <typename Source>
-XmlDocument Loaded(ComPtr<IXMLDOMDocument2> doc, HRESULT hr, VARIANT_BOOL success, Source source) {
+XmlDocument Loaded(ComPtr<IXMLDOMDocument2> doc, HRESULT hr, VARIANT_BOOL success,
+                   Source source) {
   if (FAILED(hr) || success != VARIANT_TRUE) {
     RaiseParseError(doc.get(), DeclaresDocumentType(source));
   }
