@@ -92,7 +92,8 @@ class XmlDocument {
 
 // Applies the stylesheet document (its document element is xsl:stylesheet) to source and
 // returns the result as a new document. A result that is not a document (more than one
-// top-level element, text beside the element) raises XmlError. The source's document may lose
+// top-level element, text beside the element) raises XmlError, or, where the platform's
+// processor drops such a result, gives a document without a document element. The source's document may lose
 // whitespace-only text nodes that the stylesheet strips (xsl:strip-space); it is otherwise left
 // as it was.
 XmlDocument TransformToDocument(const XmlElement& source, const XmlDocument& stylesheet);

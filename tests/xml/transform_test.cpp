@@ -45,10 +45,15 @@ TEST(XmlTransform, StartsAtTheGivenElement) {
 }
 
 // The result is a document: one element, with comments and processing instructions beside it.
+// libxml2 refuses any other result; wine's MSXML gives an empty document, which has no element.
 TEST(XmlTransform, AResultThatIsNotOneElementIsRefused) {
   for (const char* output : {"<x/><y/>", "text<x/>", "<x/>text"}) {
-    EXPECT_THROW(ApplyText(Stylesheet("<xsl:template match=\"/\">" + std::string(output) +
-                                      "</xsl:template>")),
+    XmlDocument doc = XmlDocument::ParseBytes("<a/>");
+    EXPECT_THROW(TransformToDocument(
+                     doc.DocumentElement(),
+                     XmlDocument::ParseBytes(Stylesheet("<xsl:template match=\"/\">" +
+                                                        std::string(output) + "</xsl:template>")))
+                     .DocumentElement(),
                  XmlError)
         << output;
   }
