@@ -6,13 +6,11 @@
 
 #include <chrono>
 #include <concepts>
-#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <initializer_list>
-#include <mutex>
-#include <optional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -52,58 +50,56 @@ class TLogThread {
  public:
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
+  // What the queue may hold in memory before trace lines are left out: a small share of a
+  // 32-bit host's 2 GiB address space, yet room for a few dozen level-2 lines that carry a
+  // whole order answer (a 200 KB answer is a 400 KB line in UTF-16).
+  static constexpr std::size_t kMaxQueuedBytes = std::size_t{16} << 20;
+  // How long destruction waits for the worker to write what is queued. A healthy service
+  // writes a full queue in far less; a stalled one must not hold the host's thread.
+  static constexpr std::chrono::milliseconds kStopDrainLimit{2000};
+
   // Starts the worker at once. aLogLevel is the highest level written (negative: none);
   // aLogName the file registered for area 4; in test mode Log writes on the caller's thread
   // and lets the error service's failures reach the caller. aClock drives the cut timer
   // (the steady clock when empty).
   TLogThread(int aLogLevel, std::u16string aLogName, bool aTestMode, Clock aClock = {});
-  // Writes every line queued before it was called, in order, then stops and joins the
-  // worker. Log must not be called once the destructor has begun.
+  // Writes the lines queued before it was called, in order, then stops and joins the worker;
+  // waits at most kStopDrainLimit for that. Past the limit the lines still queued are
+  // discarded and the worker is left to end by itself once the service returns, writing one
+  // line that says how many it could not write. Log must not be called once the destructor
+  // has begun.
   ~TLogThread();
 
   TLogThread(const TLogThread&) = delete;
   TLogThread& operator=(const TLogThread&) = delete;
 
-  // [any thread] Queues the line unchanged (nothing is added to it). In test mode the line is
-  // written before Log returns, and a failure of the error service (ErrorsLibraryError)
-  // reaches the caller; otherwise only a failed allocation can.
+  // [any thread] Queues the line unchanged (nothing is added to it). A line above the
+  // configured level is not queued; it only asks for a cut when one is due. While the queue
+  // is full a line above level 0 is left out and counted; once the queue has drained, one
+  // line says how many were. In test mode the line is written before Log returns, and a
+  // failure of the error service (ErrorsLibraryError) reaches the caller; otherwise only a
+  // failed allocation can.
   void Log(int aLogLevel, const std::u16string& Msg);
   // [any thread] Formats Msg with Params (see FormatLogText) and logs the result.
   void Log(int aLogLevel, const std::u16string& Msg, std::initializer_list<LogParam> Params);
 
   int LogLevel() const noexcept { return FLogLevel; }
   bool TestMode() const noexcept { return FTestMode; }
-  const std::u16string& LogName() const noexcept { return FLogName; }
+  const std::u16string& LogName() const noexcept;
+
+  // Diagnostics: the queue's current size in entries and in bytes counted against the bound.
+  struct QueueSize {
+    std::size_t lines;
+    std::size_t bytes;
+  };
+  QueueSize Queued() const;
 
  private:
-  struct Entry {
-    std::u16string text;
-    int level;
-  };
-
-  void Execute() noexcept;
-  bool WaitAndTake(Entry& entry);
-  void WriteMessage(int aLogLevel, const std::u16string& Msg);
-  const std::u16string& RegisteredName();
-  void CutIfDue();
+  class Worker;  // shared with the worker thread, which may outlive this object
 
   const int FLogLevel;
-  const std::u16string FLogName;
   const bool FTestMode;
-  const Clock FClock;
-
-  std::deque<Entry> FLog;  // guarded by cs
-  bool FTerminated = false;  // guarded by cs
-  std::mutex cs;
-  std::condition_variable Event;
-
-  // Both guarded by the process-wide write lock, since in test mode several callers write at
-  // once. The name as it is registered: cut to 255 bytes of the ANSI code page; made on the
-  // first write, so that a failed conversion loses a line, not the object.
-  std::optional<std::u16string> FRegisteredName;
-  // When the service was last asked to cut; empty until the first request.
-  std::optional<std::chrono::steady_clock::time_point> FLastCutTime;
-
+  const std::shared_ptr<Worker> FWorker;
   std::thread FThread;  // last: it starts once every other member is ready
 };
 
