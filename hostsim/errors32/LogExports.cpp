@@ -32,6 +32,7 @@ ERRORS32_EXPORT void QP6_CALL SetLogFileInfo(std::uint8_t area, const unsigned c
 // area; a zero-terminated 8-bit string, written as one line.
 ERRORS32_EXPORT std::int32_t QP6_CALL OutStringToLog(std::uint8_t area, const char* text) {
   try {
+    TheService().writes.Pass();
     std::string line = text != nullptr ? text : "";
     TheService().journal.Record("OutStringToLog " + std::to_string(area) + " " + line);
     TheService().files.Append(area, line);
@@ -55,5 +56,27 @@ ERRORS32_EXPORT void Errors32RecordCallsTo(const char* journalPath) {
   try {
     TheService().journal.RecordTo(journalPath != nullptr ? journalPath : "");
   } catch (...) {
+  }
+}
+
+// Not part of the host's service: while stalled (non-zero), OutStringToLog blocks until it is
+// released (zero).
+ERRORS32_EXPORT void Errors32StallWrites(std::int32_t stalled) {
+  try {
+    if (stalled != 0) {
+      TheService().writes.Close();
+    } else {
+      TheService().writes.Open();
+    }
+  } catch (...) {
+  }
+}
+
+// Not part of the host's service: how many OutStringToLog calls the stall holds now.
+ERRORS32_EXPORT std::int32_t Errors32StalledWrites() {
+  try {
+    return TheService().writes.Held();
+  } catch (...) {
+    return 0;
   }
 }

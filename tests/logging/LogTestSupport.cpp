@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include <unistd.h>
@@ -57,6 +58,28 @@ std::vector<std::string> ServiceJournal::Lines() const {
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+ServiceStall::ServiceStall(const std::string& libraryPath) {
+  platform::LoadResult library = platform::LoadLibraryByName(libraryPath);
+  stall_ = reinterpret_cast<StallProc>(platform::LookupSymbol(library.handle, "Errors32StallWrites"));
+  held_ = reinterpret_cast<HeldProc>(platform::LookupSymbol(library.handle, "Errors32StalledWrites"));
+  if (stall_ == nullptr || held_ == nullptr) throw std::runtime_error("no stall in " + libraryPath);
+}
+
+ServiceStall::~ServiceStall() { Release(); }
+
+void ServiceStall::Stall() { stall_(1); }
+
+void ServiceStall::Release() { stall_(0); }
+
+bool ServiceStall::WaitForHeldWrite() const {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (held_() == 0) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 logging::TLogThread::Clock ManualClock::Function() const {

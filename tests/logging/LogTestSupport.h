@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -46,6 +47,27 @@ class ServiceJournal {
   using RecordProc = void (*)(const char*);
   RecordProc record_ = nullptr;
   std::string path_;
+};
+
+// Makes the service's writes at `libraryPath` block while it is stalled; released at the
+// latest when it goes.
+class ServiceStall {
+ public:
+  explicit ServiceStall(const std::string& libraryPath);
+  ~ServiceStall();
+  ServiceStall(const ServiceStall&) = delete;
+  ServiceStall& operator=(const ServiceStall&) = delete;
+
+  void Stall();
+  void Release();
+  // Waits until a write is held at the stall; false after five seconds without one.
+  bool WaitForHeldWrite() const;
+
+ private:
+  using StallProc = void (*)(std::int32_t);
+  using HeldProc = std::int32_t (*)();
+  StallProc stall_ = nullptr;
+  HeldProc held_ = nullptr;
 };
 
 // A steady clock that stands still until the test advances it.
