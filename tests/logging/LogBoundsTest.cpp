@@ -77,7 +77,8 @@ TEST_F(LogBoundsTest, ALineTheLevelNeverWritesStillAsksForADueCut) {
     log.Log(2, u"first, not written");
     log.Log(2, u"within 30 minutes");
     const auto until = std::chrono::steady_clock::now() + 5s;
-    while (Cuts() == 0 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
+    while (Cuts() == 0 && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(1ms);
     ASSERT_EQ(Cuts(), 1u);
     clock.Advance(31min);
     log.Log(2, u"past 30 minutes");

@@ -1,12 +1,12 @@
 #include "LogTestSupport.h"
 
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <utility>
-
-#include <unistd.h>
 
 #include "platform/dynlib.h"
 
@@ -62,8 +62,10 @@ std::vector<std::string> ServiceJournal::Lines() const {
 
 ServiceStall::ServiceStall(const std::string& libraryPath) {
   platform::LoadResult library = platform::LoadLibraryByName(libraryPath);
-  stall_ = reinterpret_cast<StallProc>(platform::LookupSymbol(library.handle, "Errors32StallWrites"));
-  held_ = reinterpret_cast<HeldProc>(platform::LookupSymbol(library.handle, "Errors32StalledWrites"));
+  stall_ =
+      reinterpret_cast<StallProc>(platform::LookupSymbol(library.handle, "Errors32StallWrites"));
+  held_ =
+      reinterpret_cast<HeldProc>(platform::LookupSymbol(library.handle, "Errors32StalledWrites"));
   if (stall_ == nullptr || held_ == nullptr) throw std::runtime_error("no stall in " + libraryPath);
 }
 
@@ -90,6 +92,8 @@ logging::TLogThread::Clock ManualClock::Function() const {
 
 void ManualClock::Advance(std::chrono::steady_clock::duration step) { *ticks_ += step.count(); }
 
-std::u16string Utf16(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+std::u16string Utf16(const std::string& ascii) {
+  return std::u16string(ascii.begin(), ascii.end());
+}
 
 }  // namespace logtest
