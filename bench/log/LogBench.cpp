@@ -1,14 +1,14 @@
 // What logging costs. Log from one and from four calling threads: nanoseconds per call on the
-// caller's side, while the log thread drains behind them. The drain rate: lines per second
+// caller's side, while the log thread drains behind them, for a line that is written and for
+// one above the configured level. The drain rate: lines per second
 // that go from the queue to the error service (errors32.DLL beside this program, which
 // appends each line to a file and flushes it).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
-
-#include <unistd.h>
 
 #include "logging/LogThreadUnit.h"
 
@@ -67,6 +67,25 @@ BENCHMARK(BM_LogCallerSide)
     ->Iterations(200000)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Threads(1)
+    ->Threads(4);
+
+// A line above the configured level (here 0), as most of a request's lines are by default:
+// what the caller pays for a line that is never written.
+std::unique_ptr<TLogThread> quietLog;
+void StartQuietLog(const benchmark::State&) {
+  quietLog = std::make_unique<TLogThread>(0, Folder().File("quiet.log"), false);
+}
+void StopQuietLog(const benchmark::State&) { quietLog.reset(); }
+
+void BM_LogUnwrittenLine(benchmark::State& state) {
+  for (auto _ : state) quietLog->Log(2, kLine);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LogUnwrittenLine)
+    ->Setup(StartQuietLog)
+    ->Teardown(StopQuietLog)
     ->UseRealTime()
     ->Threads(1)
     ->Threads(4);
