@@ -54,9 +54,10 @@ class TLogThread {
   // 32-bit host's 2 GiB address space, yet room for a few dozen level-2 lines that carry a
   // whole order answer (a 200 KB answer is a 400 KB line in UTF-16).
   static constexpr std::size_t kMaxQueuedBytes = std::size_t{16} << 20;
-  // How long destruction waits for the worker to write what is queued. A healthy service
-  // writes a full queue in far less; a stalled one must not hold the host's thread.
-  static constexpr std::chrono::milliseconds kStopDrainLimit{2000};
+  // How long destruction waits for the worker to write what is queued: time for a healthy
+  // service on a slow, busy machine to write thousands of lines, short beside a host's
+  // shutdown. A stuck service must not hold the host's thread for longer.
+  static constexpr std::chrono::milliseconds kStopDrainLimit{5000};
 
   // Starts the worker at once. aLogLevel is the highest level written (negative: none);
   // aLogName the file registered for area 4; in test mode Log writes on the caller's thread

@@ -258,7 +258,7 @@ TEST_F(DeliveryStress, LastReleaseDoesNotWaitForAStuckService) {
   // However this goes, the service comes back in the end, so that nothing hangs for good.
   std::atomic<bool> released{false};
   std::thread rescue([&] {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!released.load() && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     stall.Set(false);
@@ -268,7 +268,8 @@ TEST_F(DeliveryStress, LastReleaseDoesNotWaitForAStuckService) {
   const auto took = std::chrono::steady_clock::now() - start;
   released = true;
   rescue.join();
-  EXPECT_LT(took, std::chrono::seconds(5));
+  // The log thread waits five seconds for a drain; the rest is slack for a busy machine.
+  EXPECT_LT(took, std::chrono::seconds(10));
   EXPECT_TRUE(WaitForLog(" Log stopped, lines not written: "));
 }
 
