@@ -54,6 +54,8 @@ struct Place {
   fs::path folder;  // below the test's scratch folder
 };
 
+void PrintTo(const Place& place, std::ostream* out) { *out << place.name; }
+
 fs::path LongFolder() {
   fs::path folder;
   for (int i = 0; i < 6; ++i) folder /= std::string(48, static_cast<char>('a' + i));
@@ -113,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
     Places, PinningTest,
     ::testing::Values(Place{"Cyrillic", fs::path(u8"\u043c\u043e\u0434\u0443\u043b\u044c")},
                       Place{"LongerThan255", LongFolder()}),
-    [](const ::testing::TestParamInfo<Place>& info) { return std::string(info.param.name); });
+    CaseName<Place>);
 
 }  // namespace
 }  // namespace boundary
