@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "ModuleVersion.h"
 #include "frame/intfcom.h"
 #include "frame/qp6Intf.h"
-#include "ModuleVersion.h"
 #include "logging/LogThreadUnit.h"
 
 namespace delivery {

@@ -97,8 +97,8 @@ Declared ReadDeclared() {
   EXPECT_TRUE(in.good()) << "cannot read " << DocumentPath();
   Declared declared;
   for (const auto& [keys, value] : Scalars(in)) {
-    if (keys.size() != 10 || keys[0] != "paths" || keys[3] != "responses" ||
-        keys[5] != "content" || keys[7] != "examples" || keys[9] != "value") {
+    if (keys.size() != 10 || keys[0] != "paths" || keys[3] != "responses" || keys[5] != "content" ||
+        keys[7] != "examples" || keys[9] != "value") {
       continue;
     }
     DeclaredResponse& response = declared[keys[2]][std::stoi(keys[4])];
@@ -168,12 +168,12 @@ TEST_P(OpenApiConformance, EveryAnswerIsDeclaredForItsOperation) {
   ASSERT_EQ(declared.size(), 2u) << "GET and DELETE on the order path";
   Start({"--get-through", GetParam()});
   const Request requests[] = {
-      {"get", "/zolo_getorder/1001.xml"},    {"get", "/zolo_getorder/1002.xml"},
+      {"get", "/zolo_getorder/1001.xml"},     {"get", "/zolo_getorder/1002.xml"},
       {"get", "/api/zolo_getorder/1001.xml"}, {"get", "/zolo_getorder/1003.xml"},
-      {"get", "/zolo_getorder/1004.xml"},    {"get", "/zolo_getorder/4711.xml"},
-      {"get", "/zolo_getorder/.xml"},        {"delete", "/zolo_getorder/1002.xml"},
-      {"get", "/zolo_getorder/1002.xml"},    {"delete", "/zolo_getorder/1002.xml"},
-      {"delete", "/zolo_getorder/4711.xml"}, {"delete", "/zolo_getorder/.xml"},
+      {"get", "/zolo_getorder/1004.xml"},     {"get", "/zolo_getorder/4711.xml"},
+      {"get", "/zolo_getorder/.xml"},         {"delete", "/zolo_getorder/1002.xml"},
+      {"get", "/zolo_getorder/1002.xml"},     {"delete", "/zolo_getorder/1002.xml"},
+      {"delete", "/zolo_getorder/4711.xml"},  {"delete", "/zolo_getorder/.xml"},
   };
   for (const Request& r : requests) Check(declared, r);
 

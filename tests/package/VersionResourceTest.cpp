@@ -29,8 +29,8 @@ HostReport ReportToTheHost() {
     ADD_FAILURE() << "cannot load zolodlv.dll: Windows error " << ::GetLastError();
     return report;
   }
-  auto initDll = reinterpret_cast<tINITDLL>(
-      reinterpret_cast<void*>(::GetProcAddress(module, "INITDLL")));
+  auto initDll =
+      reinterpret_cast<tINITDLL>(reinterpret_cast<void*>(::GetProcAddress(module, "INITDLL")));
   tDLLInfo info{};
   std::int32_t error = 0;
   EXPECT_TRUE(initDll != nullptr && initDll(0, 0, 3, 0, &info, &error) != qp6False);
@@ -52,7 +52,8 @@ class VersionResource : public ::testing::Test {
   const VS_FIXEDFILEINFO* Fixed() {
     void* value = nullptr;
     UINT length = 0;
-    if (!::VerQueryValueW(data_.data(), L"\\", &value, &length) || length < sizeof(VS_FIXEDFILEINFO)) {
+    if (!::VerQueryValueW(data_.data(), L"\\", &value, &length) ||
+        length < sizeof(VS_FIXEDFILEINFO)) {
       return nullptr;
     }
     return static_cast<const VS_FIXEDFILEINFO*>(value);
@@ -92,10 +93,10 @@ TEST_F(VersionResource, NumbersAreTheVersionTheHostIsTold) {
   const std::string numbers = std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
                               std::to_string(LOWORD(fixed->dwFileVersionMS));
   EXPECT_EQ(fileVersion.substr(0, numbers.size()), numbers);
-  std::cout << "zolodlv.dll: FileVersion " << fileVersion << " ("
-            << HIWORD(fixed->dwFileVersionMS) << "." << LOWORD(fixed->dwFileVersionMS) << "."
-            << HIWORD(fixed->dwFileVersionLS) << "." << LOWORD(fixed->dwFileVersionLS)
-            << "), INITDLL reports DLLVersion " << report.version << "\n";
+  std::cout << "zolodlv.dll: FileVersion " << fileVersion << " (" << HIWORD(fixed->dwFileVersionMS)
+            << "." << LOWORD(fixed->dwFileVersionMS) << "." << HIWORD(fixed->dwFileVersionLS) << "."
+            << LOWORD(fixed->dwFileVersionLS) << "), INITDLL reports DLLVersion " << report.version
+            << "\n";
 }
 
 TEST_F(VersionResource, NamesAndDescription) {
