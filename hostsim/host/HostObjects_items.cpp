@@ -38,6 +38,8 @@ std::int32_t RefItem::QueryInterface(const tGUID& IID, void** Obj) {
     *Obj = Referent();
   } else if (classifier && IID == IID_IClassifierItem) {
     *Obj = Classifier();
+    refs.Add();
+    return classifierStatus;
   } else {
     return QP6_E_NOINTERFACE;
   }

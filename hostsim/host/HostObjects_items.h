@@ -32,6 +32,9 @@ class RefItem final : public IClassifierItem {
   std::vector<RefItem*> children;
   // The items for which ContainsItem answers true.
   std::vector<const RefItem*> contents;
+  // What a classifier answers when asked for IClassifierItem. It hands itself out with a new
+  // reference whatever the status, as a host may with a positive (warning) status.
+  std::int32_t classifierStatus = QP6_S_OK;
   RefCount refs;
 
   IReferentItem* Referent() { return this; }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "ModuleVersion.h"
 #include "frame/intfcom.h"
 #include "frame/qp6Intf.h"
 #include "logging/LogThreadUnit.h"
@@ -20,7 +21,7 @@ enum TDeletionMode : std::uint8_t { dmDontDelete = 0, dmDeleteOnLoad = 1 };
 class TZOLODeliveryClass final : public frame::tInterfaceClassInfo {
  public:
   void FillDLLInfo(tDLLInfo& DLLInfo) const override;
-  std::int32_t CurrentDLLVersion() const override { return 13; }
+  std::int32_t CurrentDLLVersion() const override { return ZOLODLV_VERSION_MAJOR; }
   frame::tInterfaceCommon* Create(std::int32_t aNumber) const override;
 };
 const TZOLODeliveryClass& DeliveryClass();

@@ -4,10 +4,9 @@
 #include <utility>
 
 #include "frame/IntfRef.h"
-#include "frame/SelfName.h"
 #include "frame/intfcom.h"
 #include "frame/intfcom_state.h"
-#include "platform/dynlib.h"
+#include "platform/selfmodule.h"
 
 namespace frame {
 namespace {
@@ -86,7 +85,7 @@ qp6Bool InitDll(std::int32_t dllType, tDLLInfo* info, std::int32_t* errorCode) {
 
 void DoneDll() {
   // Objects the host still holds need this code after the host unloads the module.
-  if (RegisteredObjectCount() > 0) platform::PinLibrary(SelfFileName());
+  if (RegisteredObjectCount() > 0) platform::PinSelfModule();
   ReleaseRegistry();
   SetHostApplication(nullptr);
 }

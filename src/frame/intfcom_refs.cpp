@@ -27,11 +27,15 @@ TIntfRef<IReferentItem> ReferentOf(iQP6HostApplication& host, iQP6CommonInterfac
   return TIntfRef<IReferentItem>::Adopt(static_cast<IReferentItem*>(out));
 }
 
-// The same item as a classifier, or null when it is none.
+// The same item as a classifier, or null when it is none. Only a status of exactly 0 counts;
+// a reference handed out with a positive status is given back at once.
 TIntfRef<IClassifierItem> ClassifierOf(IReferentItem& item) {
   void* out = nullptr;
-  if (item.QueryInterface(IID_IClassifierItem, &out) != QP6_S_OK) return {};
-  return TIntfRef<IClassifierItem>::Adopt(static_cast<IClassifierItem*>(out));
+  const std::int32_t status = item.QueryInterface(IID_IClassifierItem, &out);
+  auto classifier = TIntfRef<IClassifierItem>::Adopt(static_cast<IClassifierItem*>(out));
+  if (status == QP6_S_OK) return classifier;
+  if (status < 0) classifier.Detach();  // a failed call hands out nothing to release
+  return {};
 }
 
 // An active entry: its status is positive, or cannot be read at all.

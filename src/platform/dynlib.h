@@ -1,4 +1,4 @@
-// Dynamic libraries: load by name or path, look up an entry point, keep a module in memory.
+// Dynamic libraries: load by name or path, look up an entry point.
 #pragma once
 
 #include <string>
@@ -15,9 +15,5 @@ LoadResult LoadLibraryByName(const std::string& name);
 
 // Null when the library has no such entry point.
 void* LookupSymbol(void* library, const char* name);
-
-// Loads the file once more and never frees it, so that its code stays mapped after the host
-// unloads it.
-void PinLibrary(const std::u16string& path);
 
 }  // namespace platform

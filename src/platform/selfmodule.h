@@ -10,4 +10,8 @@ void* SelfModuleHandle();
 // Full path as the system reports it into a buffer of 255 characters of the ANSI code page.
 std::u16string SelfModulePath();
 
+// Keeps this module mapped to the end of the process, whatever its path, so that objects the
+// host still holds keep valid code after the host unloads it.
+void PinSelfModule();
+
 }  // namespace platform

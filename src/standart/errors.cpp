@@ -6,17 +6,18 @@
 #include <atomic>
 #include <filesystem>
 #include <mutex>
+#include <vector>
 
 #include "frame/qp6Intf.h"
 #include "platform/dynlib.h"
 #include "platform/selfmodule.h"
 #include "platform/text.h"
+#include "standart/LoadOrder.h"
 
 namespace standart {
 namespace {
 
 constexpr char kLibraryName[] = "errors32.DLL";
-constexpr int kModuleNotFound = 126;
 
 struct EntryPoint {
   const char* name;  // null: never looked up
@@ -82,22 +83,26 @@ std::string MissingEntryMessage(const char* entryPoint) {
          " could not be located in the dynamic library " + kLibraryName + ".";
 }
 
-// Next to this module first, then the system's search order for the plain name. A file beside
-// the module that exists but cannot be loaded is reported as it is, not searched past.
-platform::LoadResult OpenLibrary() {
+// The path of the library beside this module, or empty when this module's own path is
+// unknown or cannot be converted.
+std::string BesideThisModule() {
   try {
     std::u16string self = platform::SelfModulePath();
-    if (!self.empty()) {
-      std::filesystem::path beside = std::filesystem::path(self).parent_path() / kLibraryName;
-      std::u8string utf8 = beside.u8string();
-      platform::LoadResult result =
-          platform::LoadLibraryByName(std::string(utf8.begin(), utf8.end()));
-      if (result.handle != nullptr || result.errorCode != kModuleNotFound) return result;
-    }
+    if (self.empty()) return {};
+    std::filesystem::path beside = std::filesystem::path(self).parent_path() / kLibraryName;
+    std::u8string utf8 = beside.u8string();
+    return std::string(utf8.begin(), utf8.end());
   } catch (const std::exception&) {
-    // An unconvertible own path: the plain name still has its chance.
+    return {};
   }
-  return platform::LoadLibraryByName(kLibraryName);
+}
+
+// The plain name first: it finds the service the host has already loaded, wherever from, and
+// otherwise follows the system's search order. Only then the copy beside this module.
+platform::LoadResult OpenLibrary() {
+  std::vector<std::string> places{kLibraryName};
+  if (std::string beside = BesideThisModule(); !beside.empty()) places.push_back(beside);
+  return LoadFromFirstPlace(places, platform::LoadLibraryByName);
 }
 
 void LoadAndBind(Binding& binding) {

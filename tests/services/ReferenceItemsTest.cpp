@@ -193,6 +193,26 @@ TEST_F(ReferenceItemsTest, MainParentThatIsNoClassifierIsRefused) {
   }
 }
 
+// A classifier handed out with a positive status counts as none, and its reference goes back.
+TEST_F(ReferenceItemsTest, ClassifierWithAPositiveStatusIsNoneAndGivenBack) {
+  hostsim::RefItem& restaurant = BookItem(kRestaurantBook, 3, "restaurant", true);
+  restaurant.classifierStatus = 1;
+  hostsim::RefItem& server = host.objects.NewItem("server");
+  server.intProps["MainParentIdent"] = 3;
+  EXPECT_THROW(module.RefItemMainParent(server.Referent(), kRestaurantBook),
+               frame::TInterfaceCastError);
+  EXPECT_EQ(restaurant.refs.Value(), 1) << "RefItemMainParent kept a reference";
+
+  hostsim::RefItem& menu = host.objects.NewClassifier("menu");
+  hostsim::RefItem& drinks = host.objects.NewClassifier("drinks");
+  hostsim::RefItem& tea = host.objects.NewItem("tea");
+  menu.children = {&drinks};
+  drinks.contents = {&tea};
+  drinks.classifierStatus = 1;
+  EXPECT_FALSE(module.FindCategoryFor(menu.Classifier(), tea.Referent()));
+  EXPECT_EQ(drinks.refs.Value(), 1) << "FindCategoryFor kept a reference";
+}
+
 TEST_F(ReferenceItemsTest, ThisServerItemWithoutTheParameterLooksUpZero) {
   hostsim::RefItem& server = BookItem(kServerBook, 0, "server");
   TIntfRef<IReferentItem> found = module.ThisServerItem();

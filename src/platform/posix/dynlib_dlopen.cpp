@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/text.h"
 
 namespace platform {
 namespace {
@@ -39,11 +38,6 @@ LoadResult LoadLibraryByName(const std::string& name) {
 void* LookupSymbol(void* library, const char* name) {
   if (library == nullptr) return nullptr;
   return dlsym(library, name);
-}
-
-void PinLibrary(const std::u16string& path) {
-  // The handle is deliberately never closed.
-  dlopen(Utf16ToUtf8(path).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
 }
 
 }  // namespace platform

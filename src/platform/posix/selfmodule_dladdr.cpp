@@ -31,4 +31,12 @@ std::u16string SelfModulePath() {
   return Utf8ToUtf16(path);
 }
 
+void PinSelfModule() {
+  // The full name that dladdr reports, not the cut one; RTLD_NOLOAD only marks the mapping
+  // that is already there, and the reference it takes is never given back.
+  Dl_info info{};
+  if (dladdr(AddressInThisModule(), &info) == 0 || info.dli_fname == nullptr) return;
+  static_cast<void>(dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE));
+}
+
 }  // namespace platform

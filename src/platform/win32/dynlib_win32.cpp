@@ -25,9 +25,4 @@ void* LookupSymbol(void* library, const char* name) {
   return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
 }
 
-void PinLibrary(const std::u16string& path) {
-  // The handle is deliberately never freed.
-  static_cast<void>(LoadLibraryW(Wide(path).c_str()));
-}
-
 }  // namespace platform

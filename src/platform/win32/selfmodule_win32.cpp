@@ -35,4 +35,13 @@ std::u16string SelfModulePath() {
   return AnsiToUtf16(std::string_view(path, length));
 }
 
+void PinSelfModule() {
+  // By address, not by file name: the ANSI name of SelfModulePath is cut at 255 characters and
+  // loses every character outside the code page, and reloading by it would pin nothing.
+  HMODULE module = nullptr;
+  const DWORD flags = GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN;
+  static_cast<void>(
+      GetModuleHandleExW(flags, reinterpret_cast<LPCWSTR>(&AddressInThisModule), &module));
+}
+
 }  // namespace platform

@@ -1,0 +1,26 @@
+#include "standart/LoadOrder.h"
+
+namespace standart {
+namespace {
+
+constexpr int kModuleNotFound = 126;  // ERROR_MOD_NOT_FOUND
+constexpr int kBadExecutable = 193;   // ERROR_BAD_EXE_FORMAT
+
+bool PassesOn(const platform::LoadResult& result) {
+  return result.errorCode == kModuleNotFound || result.errorCode == kBadExecutable;
+}
+
+}  // namespace
+
+platform::LoadResult LoadFromFirstPlace(const std::vector<std::string>& places,
+                                        const LibraryLoader& load) {
+  platform::LoadResult answer{nullptr, kModuleNotFound};
+  for (const std::string& place : places) {
+    platform::LoadResult result = load(place);
+    if (result.handle != nullptr || !PassesOn(result)) return result;
+    if (answer.errorCode == kModuleNotFound) answer = result;
+  }
+  return answer;
+}
+
+}  // namespace standart
