@@ -10,7 +10,6 @@
 
 #include "logging/LogCutTimer.h"
 #include "logging/LogQueue.h"
-#include "platform/dynlib.h"
 #include "platform/selfmodule.h"
 #include "platform/text.h"
 #include "platform/timestamp.h"
@@ -214,7 +213,7 @@ TLogThread::~TLogThread() {
   }
   // The worker is stuck in the service. Its code must stay mapped until it returns, even if
   // the host unloads the module meanwhile.
-  platform::PinLibrary(platform::SelfModulePath());
+  platform::PinSelfModule();
   FThread.detach();
 }
 
