@@ -1,13 +1,13 @@
 #include "HttpFrontend.h"
 
-#include <httplib.h>
-#include <sys/socket.h>
-
 #include <memory>
 
 #include "Failure.h"
+#include "GuardedServer.h"
+#include "HttpLibrary.h"
 #include "HttpRequestText.h"
 #include "MemoryStream.h"
+#include "RequestAdmission.h"
 
 namespace hostsim {
 namespace {
@@ -59,20 +59,42 @@ void Respond(const ModuleAnswer& answer, httplib::Response& res) {
                                                     : "text/plain; charset=utf-8");
 }
 
-// Only SO_REUSEADDR: cpp-httplib's default adds SO_REUSEPORT, with which a second simulator
-// would share the port silently instead of being told that it is in use.
-void ExclusiveSocketOptions(socket_t sock) {
-  int yes = 1;
-  ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+// The answer to a request that is not served; false for one that is.
+bool Refuse(Admission admission, httplib::Response& res) {
+  switch (admission) {
+    case Admission::serve:
+      return false;
+    case Admission::wrongMethod:
+      // HEAD as well: a GET may void the order, so its header-only twin cannot run it either.
+      res.status = 405;
+      res.set_header("Allow", kAllowedMethods);
+      return true;
+    case Admission::bodyTooLarge:
+      res.status = 413;
+      res.set_content("GET and DELETE carry no request body", "text/plain; charset=utf-8");
+      break;
+    case Admission::badLength:
+      res.status = 400;
+      res.set_content("the request's body length cannot be read", "text/plain; charset=utf-8");
+      break;
+  }
+  // The body is not read, so nothing after it on the connection can be understood.
+  res.set_header("Connection", "close");
+  return true;
 }
 
 }  // namespace
 
 HttpFrontend::HttpFrontend(AccessLog log, std::function<void()> afterRequest)
-    : server_(std::make_unique<httplib::Server>()),
+    : server_(std::make_unique<GuardedServer>(limits_)),
       log_(std::move(log)),
       afterRequest_(std::move(afterRequest)) {
-  server_->set_socket_options(ExclusiveSocketOptions);
+  server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    if (!Refuse(Admit(req, limits_.bodyBytes), res))
+      return httplib::Server::HandlerResponse::Unhandled;
+    log_(req.method + " " + RawTarget(req) + " -> " + std::to_string(res.status));
+    return httplib::Server::HandlerResponse::Handled;
+  });
 }
 
 HttpFrontend::~HttpFrontend() = default;
@@ -102,12 +124,6 @@ void HttpFrontend::Serve(iQP6HttpServerInterface& http, iQP6HttpServerInterface2
   server_->Get(kAnyPath, [&http, &http2, route, finish](const httplib::Request& req,
                                                         httplib::Response& res) {
     const std::string target = RawTarget(req);
-    // cpp-httplib routes HEAD here too; a HEAD must not run a GET that may void the order.
-    if (req.method != "GET") {
-      res.status = 405;
-      res.set_header("Allow", "GET, DELETE");
-      return;
-    }
     ModuleAnswer answer;
     if (route == GetRoute::content) {
       const std::u16string url = Utf8ToUtf16(target);

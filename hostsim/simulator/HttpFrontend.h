@@ -1,6 +1,7 @@
 // HttpFrontend: the host's HTTP server. It listens on 127.0.0.1 and hands every GET and DELETE
 // to the module's HTTP interfaces, one call per request on cpp-httplib's worker threads, and
-// answers with the status the module set and the bytes it wrote.
+// answers with the status the module set and the bytes it wrote. Every other method is answered
+// 405, a request body (which neither GET nor DELETE carries) over a small limit 413.
 //
 // The status the host puts in before each call (the module leaves it alone where it has
 // nothing to say): 500 for a GET, so a request the module gave up on reads as a failure; 202
@@ -13,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "ServerLimits.h"
 #include "qp6Intf.h"
 
 namespace httplib {
@@ -47,6 +49,7 @@ class HttpFrontend {
   std::uint64_t Served() const { return served_.load(); }
 
  private:
+  const ServerLimits limits_;
   std::unique_ptr<httplib::Server> server_;
   AccessLog log_;
   std::function<void()> afterRequest_;

@@ -3,11 +3,10 @@
 #include <charconv>
 
 #include "Failure.h"
+#include "HostOs.h"
 
 namespace hostsim {
 namespace {
-
-constexpr char kModuleFile[] = "libzolodlv.so";
 
 [[noreturn]] void Fail(const std::string& what) {
   throw Failure(Exit::usage, what + " (qp6-hostsim --help lists the options)");
@@ -33,7 +32,7 @@ GetRoute ParseRoute(const std::string& text) {
 Options ParseOptions(const std::vector<std::string>& args,
                      const std::filesystem::path& executable) {
   Options options;
-  options.module = executable.parent_path() / kModuleFile;
+  options.module = executable.parent_path() / os::ModuleFileName();
   bool ordersGiven = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& name = args[i];
@@ -66,12 +65,12 @@ Options ParseOptions(const std::vector<std::string>& args,
 }
 
 std::string Usage() {
-  return R"(Usage: qp6-hostsim --orders DIR [options]
+  std::string text = R"(Usage: qp6-hostsim --orders DIR [options]
 
 Loads the module as the QP6 host does and serves its HTTP interfaces on 127.0.0.1.
 
   --orders DIR        folder with one <external id>.xml file per order (required)
-  --module FILE       the module to load (default: libzolodlv.so beside qp6-hostsim)
+  --module FILE       the module to load (default: MODULE beside qp6-hostsim)
   --config FILE       host configuration file (default: built-in defaults)
   --logs DIR          folder of the module's log files (default: ./logs)
   --port N            port on 127.0.0.1 (default 8080; 0 picks a free one)
@@ -82,6 +81,8 @@ Exit codes: 0 stopped by Ctrl-C or SIGTERM, 2 bad command line or configuration,
 3 module missing, unloadable or refused, 4 cannot listen, 5 order folder or file unreadable,
 130 a second Ctrl-C ended a stop that did not finish.
 )";
+  text.replace(text.find("MODULE"), 6, os::ModuleFileName());
+  return text;
 }
 
 }  // namespace hostsim

@@ -1,19 +1,16 @@
 #include "OrderStore.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <mutex>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
 
 #include "Failure.h"
+#include "HostOs.h"
 #include "SimXml.h"
 
 namespace hostsim {
@@ -34,11 +31,17 @@ fs::path TemporaryFor(const fs::path& file) {
   std::string name = ".";
   name += file.filename().string();
   name += '.';
-  name += std::to_string(::getpid());
+  name += std::to_string(os::ProcessId());
   name += '.';
   name += std::to_string(++counter);
   name += ".tmp";
   return file.parent_path() / name;
+}
+
+// The names TemporaryFor gives: ".<order file>.<process id>.<counter>.tmp".
+bool IsTemporaryName(const std::string& name) {
+  static const std::regex pattern(R"(\..+\.xml\.[0-9]+\.[0-9]+\.tmp)");
+  return std::regex_match(name, pattern);
 }
 
 XmlDoc ParseAnswer(const fs::path& file, const std::string& bytes) {
@@ -63,6 +66,24 @@ OrderStore::OrderStore(fs::path folder) : folder_(std::move(folder)) {
     throw Failure(Exit::orders,
                   "the order folder " + folder_.string() + " does not exist or is not a folder");
   }
+}
+
+std::vector<fs::path> OrderStore::RemoveLeftovers() {
+  std::vector<fs::path> removed;
+  std::error_code ec;
+  std::unique_lock lock(mutex_);
+  for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!IsTemporaryName(it->path().filename().string())) continue;
+    std::error_code gone;
+    if (!fs::is_regular_file(it->path(), gone)) continue;
+    if (!fs::remove(it->path(), gone))
+      Fail(it->path(), "a leftover that cannot be removed: " + gone.message());
+    removed.push_back(it->path());
+  }
+  if (ec)
+    throw Failure(Exit::orders,
+                  "cannot list the order folder " + folder_.string() + ": " + ec.message());
+  return removed;
 }
 
 std::size_t OrderStore::CheckAll() const {
@@ -140,30 +161,9 @@ std::optional<std::string> OrderStore::ReadFile(const fs::path& file) const {
   return bytes.str();
 }
 
-// Writes and syncs the temporary file before the rename, so that not even a power cut between
-// the two can leave the new name pointing at unwritten bytes.
 void OrderStore::Replace(const fs::path& file, const std::string& bytes) const {
-  const fs::path temporary = TemporaryFor(file);
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) Fail(file, "cannot create " + temporary.string() + ": " + std::strerror(errno));
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    written += static_cast<std::size_t>(n);
-  }
-  const bool complete = written == bytes.size() && ::fsync(fd) == 0;
-  const int error = errno;
-  ::close(fd);
-  std::error_code ec;
-  if (complete) fs::rename(temporary, file, ec);
-  if (!complete || ec) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    Fail(file,
-         "cannot replace it: " + (complete ? ec.message() : std::string(std::strerror(error))));
-  }
+  const std::string failure = os::ReplaceFile(file, TemporaryFor(file), bytes);
+  if (!failure.empty()) Fail(file, "cannot replace it: " + failure);
 }
 
 }  // namespace hostsim

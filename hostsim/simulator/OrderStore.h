@@ -10,6 +10,7 @@
 #include <optional>
 #include <shared_mutex>
 #include <string>
+#include <vector>
 
 namespace hostsim {
 
@@ -19,6 +20,10 @@ class OrderStore {
   explicit OrderStore(std::filesystem::path folder);
 
   const std::filesystem::path& Folder() const { return folder_; }
+
+  // Removes the temporary files that a void left behind when the process was killed between
+  // writing and renaming; returns them. Throws Failure(Exit::orders) when one cannot be removed.
+  std::vector<std::filesystem::path> RemoveLeftovers();
 
   // Checks every order file (*.xml) of the folder: readable, well-formed, with the document
   // element "QP6QueryResult". Throws Failure(Exit::orders) naming the first file that is not.

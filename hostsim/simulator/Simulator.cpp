@@ -2,11 +2,13 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "Console.h"
 #include "Failure.h"
 #include "HostConfig.h"
+#include "HostOs.h"
 #include "HostSetup.h"
 #include "HttpFrontend.h"
 #include "ModuleSession.h"
@@ -67,9 +69,11 @@ int RunSimulator(const Options& options) {
 
   HostConfig config = options.config ? ReadHostConfig(*options.config) : DefaultHostConfig();
   OrderStore store(options.orders);
+  for (const auto& leftover : store.RemoveLeftovers())
+    Say("Removed the unfinished temporary file " + leftover.string());
   const std::size_t orderCount = store.CheckAll();
   PlaceLogName(config, PrepareLogFolder(options.logs));
-  if (config.ansiCodePage) ::setenv("ZOLODLV_ANSI_CODEPAGE", config.ansiCodePage->c_str(), 1);
+  if (config.ansiCodePage) os::SetEnvironment("ZOLODLV_ANSI_CODEPAGE", *config.ansiCodePage);
 
   ScriptHost host;
   FillHost(host, config);

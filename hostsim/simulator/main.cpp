@@ -7,23 +7,14 @@
 
 #include "Console.h"
 #include "Failure.h"
+#include "HostOs.h"
 #include "Options.h"
 #include "Simulator.h"
-
-namespace {
-
-std::filesystem::path ExecutablePath(const char* argv0) {
-  std::error_code ec;
-  auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::path(argv0) : self;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   try {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const auto options = hostsim::ParseOptions(args, ExecutablePath(argv[0]));
+    const auto options = hostsim::ParseOptions(args, hostsim::os::ExecutablePath(argv[0]));
     if (options.help) {
       std::cout << hostsim::Usage();
       return 0;

@@ -1,10 +1,10 @@
-#include "StopSignals.h"
-
 #include <pthread.h>
 #include <signal.h>
 
 #include <cerrno>
 #include <ctime>
+
+#include "StopSignals.h"
 
 namespace hostsim {
 namespace {

@@ -1,0 +1,122 @@
+#include "ConnectionStream.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace hostsim {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The longest single wait: the stop of the server is noticed within it.
+constexpr auto kWaitSlice = 100ms;
+constexpr auto kLingerTime = 1000ms;
+
+int SliceUntil(std::chrono::steady_clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  return static_cast<int>(std::clamp(left, 0ms, std::chrono::milliseconds(kWaitSlice)).count());
+}
+
+}  // namespace
+
+ConnectionStream::ConnectionStream(os::SocketHandle sock, const ServerLimits& limits,
+                                   Stopping stopping)
+    : sock_(sock), limits_(limits), stopping_(std::move(stopping)) {}
+
+bool ConnectionStream::AwaitRequest() {
+  if (ended_) return false;
+  if (Buffered() == 0 && !Fill(Clock::now() + limits_.idleTime)) return false;
+  deadline_ = Clock::now() + limits_.requestReadTime;
+  inHead_ = true;
+  headBytes_ = 0;
+  lineBytes_ = 0;
+  return true;
+}
+
+bool ConnectionStream::Discard(std::size_t count) {
+  while (count > 0) {
+    if (Buffered() == 0 && !Fill(deadline_)) return false;
+    const std::size_t n = std::min(count, Buffered());
+    begin_ += n;
+    count -= n;
+  }
+  return true;
+}
+
+bool ConnectionStream::Fill(Clock::time_point deadline) {
+  begin_ = end_ = 0;
+  while (!ended_) {
+    if (stopping_() || Clock::now() >= deadline) break;
+    const int ready = os::WaitReadable(sock_, SliceUntil(deadline));
+    if (ready == 0) continue;
+    if (ready < 0) break;
+    const long n = os::Receive(sock_, buffer_.data(), buffer_.size());
+    if (n <= 0) break;
+    end_ = static_cast<std::size_t>(n);
+    return true;
+  }
+  ended_ = true;
+  return false;
+}
+
+// The head ends with an empty line; a line end is LF, with or without CR before it.
+bool ConnectionStream::CountHead(const char* bytes, std::size_t count) {
+  for (std::size_t i = 0; i < count && inHead_; ++i) {
+    ++headBytes_;
+    if (bytes[i] == '\n') {
+      if (lineBytes_ == 0) inHead_ = false;
+      lineBytes_ = 0;
+    } else if (bytes[i] != '\r') {
+      ++lineBytes_;
+    }
+  }
+  return headBytes_ <= limits_.headBytes;
+}
+
+void ConnectionStream::Linger() {
+  os::ShutdownSending(sock_);
+  const auto until = Clock::now() + kLingerTime;
+  while (!stopping_() && Clock::now() < until) {
+    const int ready = os::WaitReadable(sock_, SliceUntil(until));
+    if (ready == 0) continue;
+    if (ready < 0 || os::Receive(sock_, buffer_.data(), buffer_.size()) <= 0) break;
+  }
+  begin_ = end_ = 0;
+}
+
+bool ConnectionStream::is_readable() const { return !ended_; }
+
+bool ConnectionStream::is_writable() const {
+  return os::WaitWritable(sock_, static_cast<int>(limits_.writeTime.count())) > 0;
+}
+
+ssize_t ConnectionStream::read(char* ptr, size_t size) {
+  if (size == 0) return 0;
+  if (ended_ || (Buffered() == 0 && !Fill(deadline_))) return -1;
+  const std::size_t n = std::min(size, Buffered());
+  std::memcpy(ptr, buffer_.data() + begin_, n);
+  begin_ += n;
+  if (inHead_ && !CountHead(ptr, n)) {
+    ended_ = true;
+    return -1;
+  }
+  return static_cast<ssize_t>(n);
+}
+
+ssize_t ConnectionStream::write(const char* ptr, size_t size) {
+  if (!is_writable()) return -1;
+  return static_cast<ssize_t>(os::Send(sock_, ptr, size));
+}
+
+void ConnectionStream::get_remote_ip_and_port(std::string& ip, int& port) const {
+  os::PeerAddress(sock_, ip, port);
+}
+
+void ConnectionStream::get_local_ip_and_port(std::string& ip, int& port) const {
+  os::LocalAddress(sock_, ip, port);
+}
+
+socket_t ConnectionStream::socket() const { return static_cast<socket_t>(sock_); }
+
+}  // namespace hostsim

@@ -1,0 +1,69 @@
+// ConnectionStream: one accepted connection as cpp-httplib reads and writes it, for all of its
+// requests. Unlike a stream per request, it keeps the bytes it has received beyond the current
+// request, so pipelined requests are answered in turn, and it holds each request to the
+// server's limits: the head and body must arrive within the read time and the head must fit
+// its size. A request that breaks a limit ends the connection; so does the server's stop,
+// except for an answer that is being written.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "HostOs.h"
+#include "HttpLibrary.h"
+#include "ServerLimits.h"
+
+namespace hostsim {
+
+class ConnectionStream : public httplib::Stream {
+ public:
+  using Stopping = std::function<bool()>;
+  ConnectionStream(os::SocketHandle sock, const ServerLimits& limits, Stopping stopping);
+
+  // Waits up to the idle time for the next request and starts its read time. False when the
+  // connection is to end: the client closed it or stayed silent, the server stops, or an
+  // earlier request left it unusable.
+  bool AwaitRequest();
+  // Reads and drops bytes of a body that nobody else reads; false when they do not come.
+  bool Discard(std::size_t count);
+  // The rest of this request stays unread, so nothing after it can be told apart.
+  void EndAfterRequest() { ended_ = true; }
+  bool Ended() const { return ended_; }
+  // Before closing a connection whose client may still be sending: the answer is followed by
+  // the end of sending, and what still comes in is read and dropped for a short while, so that
+  // closing with unread bytes does not reset the connection under the answer.
+  void Linger();
+
+  bool is_readable() const override;
+  bool is_writable() const override;
+  ssize_t read(char* ptr, size_t size) override;
+  ssize_t write(const char* ptr, size_t size) override;
+  void get_remote_ip_and_port(std::string& ip, int& port) const override;
+  void get_local_ip_and_port(std::string& ip, int& port) const override;
+  socket_t socket() const override;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  // Waits for bytes until the deadline; false (and the connection ends) when none come.
+  bool Fill(Clock::time_point deadline);
+  // Follows the head through the bytes handed out; false once it outgrows its limit.
+  bool CountHead(const char* bytes, std::size_t count);
+  std::size_t Buffered() const { return end_ - begin_; }
+
+  const os::SocketHandle sock_;
+  const ServerLimits& limits_;
+  const Stopping stopping_;
+  std::array<char, 16 * 1024> buffer_{};
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  Clock::time_point deadline_{};
+  bool ended_ = false;
+  bool inHead_ = false;
+  std::size_t headBytes_ = 0;
+  std::size_t lineBytes_ = 0;  // of the current head line, without its line end
+};
+
+}  // namespace hostsim

@@ -1,0 +1,33 @@
+// ServerLimits: what one client may take of the simulator's HTTP server. A client that keeps a
+// connection idle, trickles its request or sends more than a request can hold is cut off by
+// these, so that it cannot hold a worker for long nor make the process grow.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <thread>
+
+namespace hostsim {
+
+struct ServerLimits {
+  // The head and body of one request must arrive within this time, counted from its first byte.
+  std::chrono::milliseconds requestReadTime{5000};
+  // How long a kept-alive connection may wait for its next request.
+  std::chrono::milliseconds idleTime{5000};
+  // How long one write of the answer may wait for the client to take bytes.
+  std::chrono::milliseconds writeTime{5000};
+  // The request line and every header line together, with their line ends.
+  std::size_t headBytes = 32 * 1024;
+  // GET and DELETE carry no body; a body longer than this is refused with 413.
+  std::size_t bodyBytes = 4 * 1024;
+  // After this many requests a connection is closed ("Connection: close" on the last answer).
+  std::size_t requestsPerConnection = 100;
+  // Workers that always wait for connections; more are started while every one is busy, up to
+  // maxWorkers. With the read and idle times above, a connection holds a worker for seconds
+  // at most, so only that many clients at once, and not a few slow ones, can fill the pool.
+  std::size_t minWorkers = std::max<std::size_t>(8, std::thread::hardware_concurrency());
+  std::size_t maxWorkers = 256;
+};
+
+}  // namespace hostsim
