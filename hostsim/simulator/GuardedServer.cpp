@@ -23,15 +23,19 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
   os::SendWithoutDelay(handle);
   ConnectionStream stream(handle, limits_, [this] { return svr_sock_ == INVALID_SOCKET; });
   bool served = true;
-  bool bodyLeft = false;
+  bool unreadBytes = false;
   for (std::size_t left = limits_.requestsPerConnection; left > 0 && stream.AwaitRequest();
        --left) {
     bool closed = false;
-    served = process_request(stream, left == 1, closed,
-                             [&](httplib::Request& req) { bodyLeft = !PrepareBody(req, stream); });
-    if (!served || closed || bodyLeft) break;
+    // Stays true when the head could not be read (a malformed or overlong request line, say):
+    // the stream is then at no known place, and what follows cannot be told apart from it.
+    unreadBytes = true;
+    served = process_request(stream, left == 1, closed, [&](httplib::Request& req) {
+      unreadBytes = !PrepareBody(req, stream);
+    });
+    if (!served || closed || unreadBytes) break;
   }
-  if (bodyLeft) stream.Linger();
+  if (unreadBytes) stream.Linger();
   os::CloseSocket(handle);
   return served;
 }

@@ -1,0 +1,183 @@
+// The simulator as a server under clients that keep connections, pipeline, trickle, send what
+// GET and DELETE do not carry, or use other methods: each gets a clear answer or is cut off,
+// and none of them can hold the server from the others.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "RawConnection.h"
+#include "SimFixture.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr char kOrder[] = "/zolo_getorder/1001.xml";
+
+std::string Request(const std::string& method, const std::string& path,
+                    const std::string& extraHeaders = "") {
+  return method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extraHeaders + "\r\n";
+}
+
+double MedianMilliseconds(std::vector<Clock::duration> times) {
+  std::sort(times.begin(), times.end());
+  return std::chrono::duration<double, std::milli>(times[times.size() / 2]).count();
+}
+
+using Server = SimFixture;
+
+// Nagle's algorithm on the server's side would hold each answer's second segment until the
+// client's delayed acknowledgement: some 40 ms per request, but only on a kept connection.
+TEST_F(Server, AKeptAliveConnectionAnswersNoSlowerThanNewConnections) {
+  Start();
+  constexpr int kRequests = 50;
+  auto timed = [](httplib::Client& client) {
+    const auto start = Clock::now();
+    const auto res = client.Get(kOrder);
+    EXPECT_TRUE(res && res->status == 200);
+    return Clock::now() - start;
+  };
+  std::vector<Clock::duration> kept;
+  std::vector<Clock::duration> fresh;
+  auto keptClient = Client();
+  keptClient.set_keep_alive(true);
+  for (int i = 0; i < kRequests; ++i) kept.push_back(timed(keptClient));
+  for (int i = 0; i < kRequests; ++i) {
+    auto client = Client();
+    fresh.push_back(timed(client));
+  }
+  EXPECT_LE(MedianMilliseconds(kept), MedianMilliseconds(fresh))
+      << "median over one kept connection against new connections, in ms";
+}
+
+// Fifty clients trickle a request head one byte at a time: a normal GET beside them is still
+// answered, and each of them is cut off once its request's read time is over.
+TEST_F(Server, TricklingClientsNeitherHoldTheServerNorStayConnected) {
+  Start();
+  std::vector<std::unique_ptr<RawConnection>> slow;
+  for (int i = 0; i < 50; ++i) {
+    slow.push_back(std::make_unique<RawConnection>(port));
+    ASSERT_TRUE(slow.back()->Send("GET " + std::string(kOrder) + " HTTP/1.1\r\nX-Slow: "));
+  }
+  std::atomic<bool> trickling{true};
+  std::thread trickle([&] {
+    while (trickling) {
+      for (auto& connection : slow) connection->Send("x");
+      std::this_thread::sleep_for(250ms);
+    }
+  });
+  std::this_thread::sleep_for(500ms);
+  auto client = Client();
+  const auto res = client.Get(kOrder);
+  ASSERT_TRUE(res) << httplib::to_string(res.error());
+  EXPECT_EQ(res->status, 200);
+
+  // Far longer than the read time of a request; each slow client is closed long before.
+  int closed = 0;
+  for (auto& connection : slow) closed += connection->ClosedByServer(15s) ? 1 : 0;
+  trickling = false;
+  trickle.join();
+  EXPECT_EQ(closed, 50);
+  EXPECT_EQ(StopWith(SIGINT).code, 0);
+}
+
+TEST_F(Server, MethodsOtherThanGetAndDeleteAre405AndRunNothing) {
+  config += "DeletionMode = 1\n";  // a GET that ran would void the order
+  Start();
+  for (const char* method : {"HEAD", "POST", "PUT", "PATCH", "OPTIONS", "TRACE", "CONNECT"}) {
+    SCOPED_TRACE(method);
+    RawConnection connection(port);
+    connection.Send(Request(method, kOrder, "Content-Length: 3\r\nConnection: close\r\n") + "a=1");
+    const auto answers = SplitAnswers(connection.ReceiveAll());
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].status, 405);
+    EXPECT_NE(answers[0].head.find("\r\nAllow: GET, DELETE"), std::string::npos) << answers[0].head;
+  }
+  EXPECT_EQ(ReadText(orders / "1001.xml"), ReadText(E2E_SAMPLE_ORDERS "/1001.xml"));
+}
+
+struct BodyCase {
+  const char* name;
+  std::string request;
+  int status;
+};
+
+// A body over the limit is refused before it is read: the 256 MB one is never even sent.
+TEST_F(Server, RequestBodiesOverTheLimitAre413AndTheConnectionEnds) {
+  Start();
+  const std::string big(64 * 1024, 'x');
+  const BodyCase cases[] = {
+      {"GET, 64 KB", Request("GET", kOrder, "Content-Length: 65536\r\n") + big, 413},
+      {"DELETE, 64 KB", Request("DELETE", kOrder, "Content-Length: 65536\r\n") + big, 413},
+      {"DELETE, 256 MB announced", Request("DELETE", kOrder, "Content-Length: 268435456\r\n"), 413},
+      {"DELETE, chunked",
+       Request("DELETE", kOrder, "Transfer-Encoding: chunked\r\n") + "3\r\nabc\r\n", 413},
+      {"GET, a length that is no number", Request("GET", kOrder, "Content-Length: 12abc\r\n"), 400},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawConnection connection(port);
+    connection.Send(c.request + Request("GET", kOrder));
+    const auto answers = SplitAnswers(connection.ReceiveAll());
+    ASSERT_EQ(answers.size(), 1u) << "nothing after a refused body is taken for a request";
+    EXPECT_EQ(answers[0].status, c.status);
+    EXPECT_NE(answers[0].head.find("\r\nConnection: close"), std::string::npos);
+    EXPECT_TRUE(connection.ClosedByServer(5s));
+  }
+  EXPECT_EQ(ReadText(orders / "1001.xml"), ReadText(E2E_SAMPLE_ORDERS "/1001.xml"))
+      << "no refused DELETE voided the order";
+}
+
+// One send with GET (carrying a small body, which is dropped), DELETE and GET: each is answered,
+// in order, and the DELETE runs between the two GETs.
+TEST_F(Server, PipelinedRequestsAreAnsweredInTurn) {
+  Start();
+  RawConnection connection(port);
+  connection.Send(Request("GET", kOrder, "Content-Length: 5\r\n") + "hello" +
+                  Request("DELETE", kOrder, "Content-Length: 2\r\n") + "{}" +
+                  Request("GET", kOrder, "Connection: close\r\n"));
+  const auto answers = SplitAnswers(connection.ReceiveAll());
+  ASSERT_EQ(answers.size(), 3u);
+  EXPECT_EQ(answers[0].status, 200);
+  EXPECT_NE(answers[0].body.find("<Order"), std::string::npos);
+  EXPECT_EQ(answers[1].status, 202);
+  EXPECT_EQ(answers[2].status, 404);
+  EXPECT_EQ(answers[2].body, "Order was deleted");
+}
+
+TEST_F(Server, AnOversizedRequestHeadIsRefusedAndOthersAreStillServed) {
+  Start();
+  std::string headers;
+  for (int i = 0; i < 20000; ++i) headers += "X-Filler-" + std::to_string(i) + ": y\r\n";
+  RawConnection connection(port);
+  connection.Send(Request("GET", kOrder, headers));
+  const auto answers = SplitAnswers(connection.ReceiveAll());
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].status, 400);
+  EXPECT_TRUE(connection.ClosedByServer(5s));
+
+  const auto res = Client().Get(kOrder);
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+}
+
+TEST_F(Server, UnfinishedTemporaryFilesAreRemovedAtStartAndNamed) {
+  const fs::path leftover = orders / ".1001.xml.4242.7.tmp";
+  const fs::path foreign = orders / "notes.tmp";
+  WriteText(leftover, "<QP6QueryResult");
+  WriteText(foreign, "kept");
+  Start();
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_TRUE(fs::exists(foreign)) << "only the store's own temporary files are removed";
+  EXPECT_NE(sim->Out().find("Removed the unfinished temporary file " + leftover.string()),
+            std::string::npos)
+      << sim->Out();
+}
+
+}  // namespace
+}  // namespace e2e
