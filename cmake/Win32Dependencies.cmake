@@ -1,6 +1,7 @@
 # The Windows build (preset mingw32): MSXML 6 through COM comes with the system; PCRE2 (16-bit,
-# static) and GoogleTest are cross-built once into a prefix by scripts/mingw-deps.sh. Programs
-# built here run under wine, each build tree in a wine prefix of its own.
+# static) and GoogleTest are cross-built once into a prefix by scripts/mingw-deps.sh, and so
+# are the simulator's cpp-httplib (its single header) and libxml2 (static). Programs built here
+# run under wine, each build tree in a wine prefix of its own.
 
 set(ZOLODLV_MINGW_PREFIX "${CMAKE_SOURCE_DIR}/build/.cache/mingw32-deps" CACHE PATH
     "Prefix of the cross-built PCRE2 and GoogleTest (filled by scripts/mingw-deps.sh)")
@@ -21,6 +22,23 @@ set_target_properties(zolodlv_pcre2_16 PROPERTIES
   INTERFACE_COMPILE_DEFINITIONS PCRE2_STATIC)
 
 find_package(Threads REQUIRED)
+
+# The simulator's HTTP server: cpp-httplib as one header over Winsock (Vista's API or later).
+add_library(zolodlv_httplib_win32 INTERFACE IMPORTED)
+set_target_properties(zolodlv_httplib_win32 PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES ${ZOLODLV_MINGW_PREFIX}/include
+  INTERFACE_COMPILE_DEFINITIONS "_WIN32_WINNT=0x0600;NOMINMAX;WIN32_LEAN_AND_MEAN"
+  INTERFACE_LINK_LIBRARIES "ws2_32")
+
+# The simulator's order store.
+find_library(ZOLODLV_LIBXML2 NAMES xml2 libxml2 REQUIRED NO_DEFAULT_PATH
+             PATHS ${ZOLODLV_MINGW_PREFIX}/lib)
+add_library(zolodlv_libxml2_win32 STATIC IMPORTED)
+set_target_properties(zolodlv_libxml2_win32 PROPERTIES
+  IMPORTED_LOCATION ${ZOLODLV_LIBXML2}
+  INTERFACE_INCLUDE_DIRECTORIES ${ZOLODLV_MINGW_PREFIX}/include/libxml2
+  INTERFACE_COMPILE_DEFINITIONS LIBXML_STATIC
+  INTERFACE_LINK_LIBRARIES "ws2_32")
 
 # Under wine: no debug chatter, a prefix inside the build tree, and no offer to install the
 # .NET or HTML engines into a fresh prefix.

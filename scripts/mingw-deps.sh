@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Cross-builds the static libraries that the mingw32 preset links and installs them into one
 # prefix: PCRE2 with only its 16-bit library, from Debian's source package of the version the
-# Linux build uses, and GoogleTest from Debian's /usr/src/googletest. Does nothing when the
-# prefix already holds this exact set.
+# Linux build uses, and GoogleTest from Debian's /usr/src/googletest. For the Windows simulator
+# the same prefix gets cpp-httplib's single header and a static libxml2, each from Debian's
+# source package of the version the Linux build uses, unpacked by apt-get source so that
+# Debian's patches (security fixes among them) are applied. Does nothing when the prefix
+# already holds this exact set.
 # Usage: scripts/mingw-deps.sh PREFIX
 set -euo pipefail
 
@@ -16,11 +19,17 @@ pcre2_version=10.42
 # The security revision in Debian has no source package on the mirror; its upstream tarball is
 # the same 10.42.
 pcre2_source_package="pcre2=10.42-1"
+# The versions of the Linux build's packages: the Windows simulator is built from the same.
+installed_version() {
+  dpkg-query -W -f='${Version}\n' "$1" 2>/dev/null | head -n 1
+}
+httplib_source_package="cpp-httplib=$(installed_version libcpp-httplib-dev)"
+libxml2_source_package="libxml2=$(installed_version libxml2-dev)"
 googletest_dir=/usr/src/googletest
 googletest_version="$(dpkg-query -W -f='${Version}' googletest 2>/dev/null || echo unknown)"
 
 stamp="${prefix}/.built"
-want="pcre2 ${pcre2_version} 16-bit static; googletest ${googletest_version}"
+want="pcre2 ${pcre2_version} 16-bit static; googletest ${googletest_version}; ${httplib_source_package} header; ${libxml2_source_package} static"
 if [ -f "${stamp}" ] && [ "$(cat "${stamp}")" = "${want}" ]; then exit 0; fi
 
 jobs="$(nproc 2>/dev/null || echo 2)"
@@ -36,6 +45,18 @@ fetch_pcre2() {
     exit 1
   }
   tar -xzf "${work}/pcre2_${pcre2_version}.orig.tar.gz" -C "${work}"
+}
+
+# Unpacks a Debian source package with its patches applied; prints the folder it made.
+fetch_debian_source() {
+  local package="$1" folder="${work}/${1%%=*}"
+  mkdir -p "${folder}"
+  (cd "${folder}" && apt-get source "${package}" >/dev/null 2>&1) || {
+    echo "mingw-deps.sh: 'apt-get source ${package}' failed;" \
+         "run scripts/deps.sh mingw32 to enable the source index" >&2
+    exit 1
+  }
+  find "${folder}" -mindepth 1 -maxdepth 1 -type d | head -n 1
 }
 
 cross_build() {
@@ -55,6 +76,18 @@ cross_build "${work}/pcre2-${pcre2_version}" "${work}/pcre2-build" \
   -DPCRE2_BUILD_PCRE2GREP=OFF -DPCRE2_BUILD_TESTS=OFF -DPCRE2_SUPPORT_JIT=OFF
 cross_build "${googletest_dir}" "${work}/googletest-build" \
   -DBUILD_SHARED_LIBS=OFF -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
+
+httplib_source="$(fetch_debian_source "${httplib_source_package}")"
+install -D -m 0644 "${httplib_source}/httplib.h" "${prefix}/include/httplib.h"
+
+# The order store parses and writes XML in memory only: no encodings beyond UTF-8 and UTF-16,
+# no compression, no network, no programs.
+libxml2_source="$(fetch_debian_source "${libxml2_source_package}")"
+cross_build "${libxml2_source}" "${work}/libxml2-build" \
+  -DBUILD_SHARED_LIBS=OFF -DLIBXML2_WITH_ICONV=OFF -DLIBXML2_WITH_ICU=OFF \
+  -DLIBXML2_WITH_ZLIB=OFF -DLIBXML2_WITH_LZMA=OFF -DLIBXML2_WITH_HTTP=OFF -DLIBXML2_WITH_FTP=OFF \
+  -DLIBXML2_WITH_PYTHON=OFF -DLIBXML2_WITH_PROGRAMS=OFF -DLIBXML2_WITH_TESTS=OFF \
+  -DLIBXML2_WITH_MODULES=OFF
 
 rm -rf "${work}"
 echo "${want}" > "${stamp}"

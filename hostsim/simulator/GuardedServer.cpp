@@ -14,8 +14,8 @@ GuardedServer::GuardedServer(const ServerLimits& limits) : limits_(limits) {
   set_payload_max_length(limits_.bodyBytes);
   set_keep_alive_max_count(limits_.requestsPerConnection);
   // Only announced in the "Keep-Alive" header; ConnectionStream applies the idle time.
-  set_keep_alive_timeout(
-      std::chrono::duration_cast<std::chrono::seconds>(limits_.idleTime).count());
+  set_keep_alive_timeout(static_cast<time_t>(
+      std::chrono::duration_cast<std::chrono::seconds>(limits_.idleTime).count()));
 }
 
 bool GuardedServer::process_and_close_socket(socket_t sock) {

@@ -30,8 +30,8 @@ unsigned long ProcessId();
 // Writes bytes into the new file `temporary` (which must not exist), flushes them to the disk
 // and renames the file over `target`. On failure the temporary file is gone and the result
 // says why; on success it is empty.
-std::string ReplaceFile(const std::filesystem::path& target, const std::filesystem::path& temporary,
-                        const std::string& bytes);
+std::string ReplaceByRename(const std::filesystem::path& target,
+                            const std::filesystem::path& temporary, const std::string& bytes);
 
 // The listening socket: bound to its port alone, so that a second server is refused.
 void ExclusiveAddress(SocketHandle listener);

@@ -162,7 +162,7 @@ std::optional<std::string> OrderStore::ReadFile(const fs::path& file) const {
 }
 
 void OrderStore::Replace(const fs::path& file, const std::string& bytes) const {
-  const std::string failure = os::ReplaceFile(file, TemporaryFor(file), bytes);
+  const std::string failure = os::ReplaceByRename(file, TemporaryFor(file), bytes);
   if (!failure.empty()) Fail(file, "cannot replace it: " + failure);
 }
 

@@ -61,8 +61,8 @@ unsigned long ProcessId() { return static_cast<unsigned long>(::getpid()); }
 
 // Syncs the temporary file before the rename, so that not even a power cut between the two can
 // leave the new name pointing at unwritten bytes.
-std::string ReplaceFile(const fs::path& target, const fs::path& temporary,
-                        const std::string& bytes) {
+std::string ReplaceByRename(const fs::path& target, const fs::path& temporary,
+                            const std::string& bytes) {
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return "cannot create " + temporary.string() + ": " + std::strerror(errno);
   std::size_t written = 0;

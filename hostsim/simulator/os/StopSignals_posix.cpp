@@ -25,6 +25,8 @@ StopSignals::StopSignals() {
   ::signal(SIGPIPE, SIG_IGN);
 }
 
+StopSignals::~StopSignals() = default;
+
 bool StopSignals::Wait(std::chrono::milliseconds timeout) const {
   const sigset_t set = StopSet();
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout);
