@@ -3,7 +3,9 @@
 # http://127.0.0.1:8080 the way the QP6 host would. Ctrl-C stops it cleanly: the module's
 # interfaces are released, DONEDLL is called and its log is complete.
 #
-# Usage: scripts/serve.sh [qp6-hostsim options...]
+# Usage: scripts/serve.sh [--windows] [qp6-hostsim options...]
+#   scripts/serve.sh --windows                      the Windows build: qp6-hostsim.exe serves
+#                                                   zolodlv.dll under wine (Ctrl-C stops it too)
 #   PORT=9090 scripts/serve.sh                      another port
 #   scripts/serve.sh --get-through getHTTPContent2  GETs through the request-document interface
 #   SERVE_CONFIG=my.ini scripts/serve.sh            another host configuration
@@ -12,15 +14,32 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+windows=0
+if [ "${1:-}" = "--windows" ]; then
+  windows=1
+  shift
+fi
+
 port="${PORT:-8080}"
-build="${SERVE_BUILD_DIR:-build/serve}"
 config="${SERVE_CONFIG:-hostsim/simulator/sample-host.ini}"
 jobs="$(nproc 2>/dev/null || echo 2)"
 
-bash scripts/deps.sh release
-
-cmake -S . -B "${build}" -DCMAKE_BUILD_TYPE=Release -DZOLODLV_TESTS=OFF -DZOLODLV_BENCH=OFF \
-      -DZOLODLV_SIMULATOR=ON
+if [ "${windows}" -eq 1 ]; then
+  build="${SERVE_BUILD_DIR:-build/serve-windows}"
+  bash scripts/deps.sh mingw32
+  cmake -S . -B "${build}" --toolchain cmake/toolchain-i686-mingw32.cmake \
+        -DCMAKE_BUILD_TYPE=Release -DZOLODLV_TESTS=OFF -DZOLODLV_BENCH=OFF -DZOLODLV_SIMULATOR=ON
+  # As the build's own tests run it: a prefix of the build tree's own, no debug chatter, and
+  # no offer to install the .NET or HTML engines.
+  simulator=(env WINEDEBUG=-all "WINEPREFIX=$(pwd)/${build}/wineprefix" "WINEDLLOVERRIDES=mscoree,mshtml="
+             wine "${build}/bin/qp6-hostsim.exe")
+else
+  build="${SERVE_BUILD_DIR:-build/serve}"
+  bash scripts/deps.sh release
+  cmake -S . -B "${build}" -DCMAKE_BUILD_TYPE=Release -DZOLODLV_TESTS=OFF -DZOLODLV_BENCH=OFF \
+        -DZOLODLV_SIMULATOR=ON
+  simulator=("${build}/bin/qp6-hostsim")
+fi
 cmake --build "${build}" --target qp6-hostsim -j "${jobs}"
 
 rm -rf "${build}/orders"
@@ -40,5 +59,5 @@ The module's log: ${build}/logs/zolodlv.log
 
 TEXT
 
-exec "${build}/bin/qp6-hostsim" --orders "${build}/orders" --logs "${build}/logs" \
+exec "${simulator[@]}" --orders "${build}/orders" --logs "${build}/logs" \
      --config "${config}" --port "${port}" "$@"
