@@ -67,8 +67,15 @@ TEST_F(OrderStoreTest, VoidMarksOnlyAnOpenOrder) {
 // Readers running beside voids of the same orders always get a whole document.
 TEST_F(OrderStoreTest, ConcurrentReadsSeeWholeOrdersWhileOthersAreVoided) {
   constexpr int kOrders = 16;
-  for (int i = 0; i < kOrders; ++i)
-    fs::copy_file(orders / "1002.xml", orders / ("v" + std::to_string(i) + ".xml"));
+  // Appended piece by piece: GCC 12 at -O2 and above warns falsely (-Wrestrict) about the
+  // temporaries of "v" + std::to_string(i).
+  auto copyName = [](int i) {
+    std::string name = "v";
+    name += std::to_string(i);
+    name += ".xml";
+    return name;
+  };
+  for (int i = 0; i < kOrders; ++i) fs::copy_file(orders / "1002.xml", orders / copyName(i));
   OrderStore store(orders);
   std::atomic<bool> voiding{true};
   std::atomic<int> broken{0};

@@ -155,7 +155,12 @@ TEST_P(Shutdown, ReleasesTheModuleAndCompletesTheLog) {
   EXPECT_EQ(log.substr(log.size() - 10), " Destroy\r\n") << "the destructor's line comes last";
 }
 
+// Windows has no SIGTERM: under wine it ends the program outright, as a kill would.
+#if E2E_UNDER_WINE
+INSTANTIATE_TEST_SUITE_P(Signals, Shutdown, ::testing::Values(SIGINT));
+#else
 INSTANTIATE_TEST_SUITE_P(Signals, Shutdown, ::testing::Values(SIGINT, SIGTERM));
+#endif
 
 }  // namespace
 }  // namespace e2e

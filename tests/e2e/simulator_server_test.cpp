@@ -174,9 +174,16 @@ TEST_F(Server, UnfinishedTemporaryFilesAreRemovedAtStartAndNamed) {
   Start();
   EXPECT_FALSE(fs::exists(leftover));
   EXPECT_TRUE(fs::exists(foreign)) << "only the store's own temporary files are removed";
-  EXPECT_NE(sim->Out().find("Removed the unfinished temporary file " + leftover.string()),
-            std::string::npos)
-      << sim->Out();
+  const std::string out = sim->Out();
+  const auto at = out.find("Removed the unfinished temporary file ");
+  ASSERT_NE(at, std::string::npos) << out;
+  // The end of the line only: the Windows build joins folder and name with a backslash, and
+  // its console ends lines with CR LF.
+  std::string line = out.substr(at, out.find('\n', at) - at);
+  if (line.ends_with('\r')) line.pop_back();
+  EXPECT_TRUE(line.ends_with("orders/" + leftover.filename().string()) ||
+              line.ends_with("orders\\" + leftover.filename().string()))
+      << line;
 }
 
 }  // namespace
