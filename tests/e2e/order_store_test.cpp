@@ -64,18 +64,19 @@ TEST_F(OrderStoreTest, VoidMarksOnlyAnOpenOrder) {
   EXPECT_EQ(hostsim::AttributeOf(order, "version"), "7");
 }
 
+// "v<i>", appended piece by piece: GCC 12 at -O2 and above warns falsely (-Wrestrict) about
+// the temporaries of "v" + std::to_string(i).
+std::string CopyId(int i) {
+  std::string id = "v";
+  id += std::to_string(i);
+  return id;
+}
+
 // Readers running beside voids of the same orders always get a whole document.
 TEST_F(OrderStoreTest, ConcurrentReadsSeeWholeOrdersWhileOthersAreVoided) {
   constexpr int kOrders = 16;
-  // Appended piece by piece: GCC 12 at -O2 and above warns falsely (-Wrestrict) about the
-  // temporaries of "v" + std::to_string(i).
-  auto copyName = [](int i) {
-    std::string name = "v";
-    name += std::to_string(i);
-    name += ".xml";
-    return name;
-  };
-  for (int i = 0; i < kOrders; ++i) fs::copy_file(orders / "1002.xml", orders / copyName(i));
+  for (int i = 0; i < kOrders; ++i)
+    fs::copy_file(orders / "1002.xml", orders / (CopyId(i) + ".xml"));
   OrderStore store(orders);
   std::atomic<bool> voiding{true};
   std::atomic<int> broken{0};
@@ -85,7 +86,7 @@ TEST_F(OrderStoreTest, ConcurrentReadsSeeWholeOrdersWhileOthersAreVoided) {
       while (voiding) {
         for (int i = 0; i < kOrders; ++i) {
           try {
-            hostsim::ParseXml(*store.Read("v" + std::to_string(i)));
+            hostsim::ParseXml(*store.Read(CopyId(i)));
           } catch (...) {
             ++broken;
           }
@@ -98,7 +99,7 @@ TEST_F(OrderStoreTest, ConcurrentReadsSeeWholeOrdersWhileOthersAreVoided) {
   for (int v = 0; v < 4; ++v) {
     voiders.emplace_back([&] {
       for (int i = 0; i < kOrders; ++i) {
-        if (store.Void("v" + std::to_string(i)) == OrderStore::VoidResult::voided) ++voided;
+        if (store.Void(CopyId(i)) == OrderStore::VoidResult::voided) ++voided;
       }
     });
   }
