@@ -105,16 +105,16 @@ std::size_t OrderStore::CheckAll() const {
 }
 
 std::optional<std::string> OrderStore::Read(const std::string& id) const {
-  const auto name = FileNameFor(id);
-  if (name.empty()) return std::nullopt;
+  const auto file = PathOf(id);
+  if (!file) return std::nullopt;
   std::shared_lock lock(mutex_);
-  return ReadFile(folder_ / name);
+  return ReadFile(*file);
 }
 
 OrderStore::VoidResult OrderStore::Void(const std::string& id) {
-  const auto name = FileNameFor(id);
-  if (name.empty()) return VoidResult::notFound;
-  const fs::path file = folder_ / name;
+  const auto path = PathOf(id);
+  if (!path) return VoidResult::notFound;
+  const fs::path& file = *path;
   std::unique_lock lock(mutex_);
   const auto bytes = ReadFile(file);
   if (!bytes) return VoidResult::notFound;
@@ -126,6 +126,18 @@ OrderStore::VoidResult OrderStore::Void(const std::string& id) {
   SetAttribute(order, "totalPieces", "0");
   Replace(file, Serialise(doc));
   return VoidResult::voided;
+}
+
+// The id's bytes are UTF-8: as char8_t they stay the same bytes on Linux and become UTF-16 on
+// Windows. A name that is not UTF-8 cannot be a file's name there, so it names no order.
+std::optional<fs::path> OrderStore::PathOf(const std::string& id) const {
+  const auto name = FileNameFor(id);
+  if (name.empty()) return std::nullopt;
+  try {
+    return folder_ / fs::path(std::u8string(name.begin(), name.end()));
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
 }
 
 std::string OrderStore::FileNameFor(const std::string& id) {

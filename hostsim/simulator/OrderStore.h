@@ -47,7 +47,8 @@ class OrderStore {
   static std::string FileNameFor(const std::string& id);
 
  private:
-  std::filesystem::path PathOf(const std::string& id) const;
+  // The order's file; nullopt when the id names none.
+  std::optional<std::filesystem::path> PathOf(const std::string& id) const;
   // The file's bytes; nullopt when it does not exist. Throws Failure(Exit::orders) otherwise.
   std::optional<std::string> ReadFile(const std::filesystem::path& file) const;
   void Replace(const std::filesystem::path& file, const std::string& bytes) const;

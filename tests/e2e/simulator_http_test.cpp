@@ -73,6 +73,19 @@ TEST_F(Simulator, OnlyTheRequestDocumentIsPercentDecoded) {
   ExpectAnswer(raw, {"/zolo_getorder/12%20A.xml", 404, kText, "Order not found"});
 }
 
+// The id reaches the order store as UTF-8, and the file's name is that text on either system.
+TEST_F(Simulator, AnOrderUnderANonAsciiIdIsServedAndVoided) {
+  fs::copy_file(orders / "1002.xml", orders / fs::path(u8"заказ-7.xml"));
+  Start({"--get-through", "getHTTPContent2"});
+  auto client = Client();
+  const char* path = "/zolo_getorder/%D0%B7%D0%B0%D0%BA%D0%B0%D0%B7-7.xml";
+  ExpectAnswer(client, {path, 200, kXml, "<Order"});
+  const auto del = client.Delete(path);
+  ASSERT_TRUE(del);
+  EXPECT_EQ(del->status, 202);
+  ExpectAnswer(client, {path, 404, kText, "Order was deleted"});
+}
+
 TEST_F(Simulator, DeleteVoidsTheOrderSoTheNextGetFindsItDeleted) {
   Start();
   auto client = Client();
