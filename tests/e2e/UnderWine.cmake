@@ -13,6 +13,13 @@ file(GENERATE OUTPUT ${e2e_runner} INPUT ${e2e_runner}.in
      FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
                       WORLD_EXECUTE)
 
+# Under make, the inner build shares the outer one's job slots.
+if(CMAKE_GENERATOR MATCHES "Make")
+  set(e2e_build $(MAKE) test_e2e)
+else()
+  set(e2e_build ${CMAKE_COMMAND} --build <BINARY_DIR> --target test_e2e)
+endif()
+
 # A native configure of this same source tree, of which only test_e2e and what it links are built
 # (unoptimised: the program under test is the Windows one, and GCC 12 draws false -Wrestrict
 # warnings from inlined string code at -O2).
@@ -24,10 +31,9 @@ ExternalProject_Add(e2e_native
              -DZOLODLV_E2E_SIMULATOR=${e2e_runner}
              -DZOLODLV_E2E_MODULE=$<TARGET_FILE:zolodlv>
              -DZOLODLV_E2E_ERRORS32=$<TARGET_FILE_DIR:qp6-hostsim>/errors32.DLL
-  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target test_e2e --parallel 4
+  BUILD_COMMAND ${e2e_build}
   INSTALL_COMMAND ""
-  BUILD_ALWAYS ON
-  EXCLUDE_FROM_ALL OFF)
+  BUILD_ALWAYS ON)
 add_dependencies(e2e_native qp6-hostsim zolodlv errors32)
 
 # The cases that test the simulator as a process; the order store and configuration cases test
