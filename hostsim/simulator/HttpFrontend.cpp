@@ -68,7 +68,7 @@ bool Refuse(Admission admission, httplib::Response& res) {
       // HEAD as well: a GET may void the order, so its header-only twin cannot run it either.
       res.status = 405;
       res.set_header("Allow", kAllowedMethods);
-      return true;
+      break;
     case Admission::bodyTooLarge:
       res.status = 413;
       res.set_content("GET and DELETE carry no request body", "text/plain; charset=utf-8");
@@ -78,9 +78,13 @@ bool Refuse(Admission admission, httplib::Response& res) {
       res.set_content("the request's body length cannot be read", "text/plain; charset=utf-8");
       break;
   }
-  // The body is not read, so nothing after it on the connection can be understood.
-  res.set_header("Connection", "close");
   return true;
+}
+
+// GuardedServer leaves such a body unread and ends the connection after the answer.
+bool BodyLeftUnread(const httplib::Request& req, std::size_t bodyLimit) {
+  const auto length = DeclaredBodyLength(req);
+  return !length || *length > bodyLimit;
 }
 
 }  // namespace
@@ -92,6 +96,7 @@ HttpFrontend::HttpFrontend(AccessLog log, std::function<void()> afterRequest)
   server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     if (!Refuse(Admit(req, limits_.bodyBytes), res))
       return httplib::Server::HandlerResponse::Unhandled;
+    if (BodyLeftUnread(req, limits_.bodyBytes)) res.set_header("Connection", "close");
     log_(req.method + " " + RawTarget(req) + " -> " + std::to_string(res.status));
     return httplib::Server::HandlerResponse::Handled;
   });

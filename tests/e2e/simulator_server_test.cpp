@@ -46,13 +46,16 @@ TEST_F(Server, AKeptAliveConnectionAnswersNoSlowerThanNewConnections) {
   std::vector<Clock::duration> fresh;
   auto keptClient = Client();
   keptClient.set_keep_alive(true);
-  for (int i = 0; i < kRequests; ++i) kept.push_back(timed(keptClient));
+  // In turns, so that a change in the machine's load falls on both alike.
   for (int i = 0; i < kRequests; ++i) {
+    kept.push_back(timed(keptClient));
     auto client = Client();
     fresh.push_back(timed(client));
   }
-  EXPECT_LE(MedianMilliseconds(kept), MedianMilliseconds(fresh))
-      << "median over one kept connection against new connections, in ms";
+  const double keptMedian = MedianMilliseconds(kept);
+  const double freshMedian = MedianMilliseconds(fresh);
+  EXPECT_LE(keptMedian, freshMedian) << "median in ms over one kept connection: " << keptMedian
+                                     << ", on new connections: " << freshMedian;
 }
 
 // Fifty clients trickle a request head one byte at a time: a normal GET beside them is still
@@ -107,8 +110,9 @@ struct BodyCase {
   int status;
 };
 
-// A body over the limit is refused before it is read: the 256 MB one is never even sent.
-TEST_F(Server, RequestBodiesOverTheLimitAre413AndTheConnectionEnds) {
+// A body over the limit is refused before it is read (the 256 MB one is never even sent), and
+// the connection ends after the answer.
+TEST_F(Server, RequestBodiesOverTheLimitAreRefusedUnreadAndTheConnectionEnds) {
   Start();
   const std::string big(64 * 1024, 'x');
   const BodyCase cases[] = {
@@ -117,6 +121,8 @@ TEST_F(Server, RequestBodiesOverTheLimitAre413AndTheConnectionEnds) {
       {"DELETE, 256 MB announced", Request("DELETE", kOrder, "Content-Length: 268435456\r\n"), 413},
       {"DELETE, chunked",
        Request("DELETE", kOrder, "Transfer-Encoding: chunked\r\n") + "3\r\nabc\r\n", 413},
+      {"POST, 64 KB: refused for its method",
+       Request("POST", kOrder, "Content-Length: 65536\r\n") + big, 405},
       {"GET, a length that is no number", Request("GET", kOrder, "Content-Length: 12abc\r\n"), 400},
   };
   for (const auto& c : cases) {
