@@ -3,6 +3,8 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlIO.h>
+#include <libxml/xmlsave.h>
 
 #include <climits>
 #include <memory>
@@ -83,21 +85,35 @@ std::u16string ContentOf(const xmlNode* node) {
   return FromXmlChars(content.get());
 }
 
+// The serialiser's output as it comes, chunk by chunk, into the final text. The serialiser
+// writes a carriage return only as &#13;, so every raw LF is a line end and becomes CR LF.
+int AppendWithCrLf(void* context, const char* chunk, int length) {
+  auto* text = static_cast<std::string*>(context);
+  try {
+    std::string_view rest(chunk, static_cast<std::size_t>(length));
+    for (std::size_t end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
+      text->append(rest.data(), end).append("\r\n");
+      rest.remove_prefix(end + 1);
+    }
+    text->append(rest);
+  } catch (...) {
+    return -1;  // the serialiser reports the failed write; no exception crosses the C library
+  }
+  return length;
+}
+
 std::string Serialise(const XmlDocument& document) {
   libxml::EnsureLibrariesReady();
   ErrorCapture capture;
-  xmlChar* buffer = nullptr;
-  int size = 0;
-  xmlDocDumpFormatMemoryEnc(DocOf(document), &buffer, &size, "UTF-8", 0);
-  if (buffer == nullptr) capture.Raise("the document could not be serialised");
-  std::unique_ptr<xmlChar, decltype(xmlFree)> owned(buffer, xmlFree);
-  // The serialiser writes a carriage return only as &#13;, so every raw LF is a line end.
+  xmlDoc* doc = DocOf(document);
   std::string text;
-  text.reserve(static_cast<std::size_t>(size) + static_cast<std::size_t>(size) / 16);
-  for (const char c :
-       std::string_view(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(size))) {
-    if (c == '\n') text += '\r';
-    text += c;
+  // No encoder on the buffer: the tree is UTF-8 already, and naming UTF-8 to the serialiser
+  // keeps non-ASCII characters as they are (no character references) and in the declaration.
+  xmlOutputBuffer* out = xmlOutputBufferCreateIO(AppendWithCrLf, nullptr, &text, nullptr);
+  if (out == nullptr) capture.Raise("out of memory creating the serialiser");
+  // Closes (and frees) the buffer in every case; negative when a write failed.
+  if (xmlSaveFormatFileTo(out, doc, "UTF-8", 0) < 0) {
+    capture.Raise("the document could not be serialised");
   }
   if (text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0) text += "\r\n";
   return text;
