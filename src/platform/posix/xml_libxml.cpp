@@ -21,8 +21,12 @@ using libxml::FromXmlChars;
 using libxml::NodeOf;
 
 // No network access; entities stay references (no XML_PARSE_NOENT), no DTD is loaded (no
-// XML_PARSE_DTDLOAD), and the library's reports go to the capture only.
-constexpr int kSafeParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+// XML_PARSE_DTDLOAD), and the library's reports go to the capture only. Short texts and
+// attribute values are kept inside their nodes (XML_PARSE_COMPACT), which spares an allocation
+// for most values of an order; every call of libxml2 that changes or frees a text knows such
+// nodes, so the trees stay as usable by the XSLT processor as any other.
+constexpr int kSafeParseOptions =
+    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
 
 constexpr const char* kDtdRefused = "a document type declaration (DTD) is not accepted";
 constexpr const char* kNulRefused = "the document holds a NUL character, which XML does not allow";
