@@ -6,6 +6,7 @@
 #include <libxslt/xsltutils.h>
 
 #include <memory>
+#include <mutex>
 
 #include "platform/posix/libxml_support.h"
 #include "platform/xml.h"
@@ -16,8 +17,22 @@ namespace {
 using libxml::DocPtr;
 using libxml::ErrorCapture;
 
+// Compiling a stylesheet and freeing it pass libxml2's process-wide dictionary lock some forty
+// times (every compiled XPath expression takes and gives back a reference to the dictionary).
+// That lock puts a waiting thread to sleep, so requests on several threads that compile at the
+// same time spend their time in the scheduler. One lock of our own around these two short
+// steps lets a single thread at a time through them, which leaves the library's lock nearly
+// always free; parsing and transforming, where the work grows with the answer, stay parallel.
+std::mutex& StylesheetLock() {
+  static std::mutex lock;
+  return lock;
+}
+
 struct StylesheetDeleter {
-  void operator()(xsltStylesheet* style) const noexcept { xsltFreeStylesheet(style); }
+  void operator()(xsltStylesheet* style) const noexcept {
+    const std::lock_guard<std::mutex> hold(StylesheetLock());
+    xsltFreeStylesheet(style);
+  }
 };
 using StylesheetPtr = std::unique_ptr<xsltStylesheet, StylesheetDeleter>;
 
@@ -29,7 +44,11 @@ struct TransformContextDeleter {
 
 // libxslt compiles a stylesheet out of a tree that it then owns and rewrites.
 StylesheetPtr Compile(DocPtr tree, const ErrorCapture& capture) {
-  StylesheetPtr style(xsltParseStylesheetDoc(tree.get()));
+  StylesheetPtr style;
+  {
+    const std::lock_guard<std::mutex> hold(StylesheetLock());
+    style.reset(xsltParseStylesheetDoc(tree.get()));
+  }
   if (!style) capture.Raise("the stylesheet is not a valid XSLT stylesheet");
   tree.release();  // owned by style now
   return style;
