@@ -3,6 +3,8 @@
 // U+FFFD, and so does a lone surrogate. Converted here rather than by the system: on POSIX,
 // glibc's iconv (through UCS-4, in small steps) made up about a sixth of a small GET (perf on
 // bench_get), and Windows' own conversion replaces differently from one version to the next.
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/text.h"
@@ -13,6 +15,13 @@ namespace {
 constexpr char16_t kReplacement = u'\uFFFD';
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// Whether the eight bytes at text are all below 0x80 (read with memcpy: text may be unaligned).
+bool IsAsciiWord(const char* text) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, text, sizeof word);
+  return (word & 0x8080808080808080u) == 0;
+}
 
 // The length of the well-formed sequence at the start of bytes and its code point, or 0 when
 // the first byte starts none (RFC 3629: no overlong forms, no surrogates, nothing past U+10FFFF).
@@ -98,7 +107,11 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
 
 bool IsWellFormedUtf8(std::string_view bytes) {
   while (!bytes.empty()) {
-    // ASCII runs, the bulk of every XML text, without decoding.
+    // ASCII runs, the bulk of every XML text, eight bytes at a time and without decoding.
+    if (bytes.size() >= sizeof(std::uint64_t) && IsAsciiWord(bytes.data())) {
+      bytes.remove_prefix(sizeof(std::uint64_t));
+      continue;
+    }
     if (static_cast<unsigned char>(bytes[0]) < 0x80) {
       bytes.remove_prefix(1);
       continue;
