@@ -32,7 +32,10 @@ double MedianMilliseconds(std::vector<Clock::duration> times) {
 using Server = SimFixture;
 
 // Nagle's algorithm on the server's side would hold each answer's second segment until the
-// client's delayed acknowledgement: some 40 ms per request, but only on a kept connection.
+// client's delayed acknowledgement: some 40 ms per request, but only on a kept connection,
+// where it makes the median many times that of new connections. Without it the two medians
+// are a tie that a busy machine (two cores, or wine's sockets) tips either way by a fraction,
+// so a kept connection counts as slower only at twice the median of new ones.
 TEST_F(Server, AKeptAliveConnectionAnswersNoSlowerThanNewConnections) {
   Start();
   constexpr int kRequests = 50;
@@ -54,8 +57,9 @@ TEST_F(Server, AKeptAliveConnectionAnswersNoSlowerThanNewConnections) {
   }
   const double keptMedian = MedianMilliseconds(kept);
   const double freshMedian = MedianMilliseconds(fresh);
-  EXPECT_LE(keptMedian, freshMedian) << "median in ms over one kept connection: " << keptMedian
-                                     << ", on new connections: " << freshMedian;
+  EXPECT_LE(keptMedian, 2 * freshMedian)
+      << "median in ms over one kept connection: " << keptMedian
+      << ", on new connections: " << freshMedian;
 }
 
 // Fifty clients trickle a request head one byte at a time: a normal GET beside them is still
