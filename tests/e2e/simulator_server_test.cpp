@@ -57,9 +57,8 @@ TEST_F(Server, AKeptAliveConnectionAnswersNoSlowerThanNewConnections) {
   }
   const double keptMedian = MedianMilliseconds(kept);
   const double freshMedian = MedianMilliseconds(fresh);
-  EXPECT_LE(keptMedian, 2 * freshMedian)
-      << "median in ms over one kept connection: " << keptMedian
-      << ", on new connections: " << freshMedian;
+  EXPECT_LE(keptMedian, 2 * freshMedian) << "median in ms over one kept connection: " << keptMedian
+                                         << ", on new connections: " << freshMedian;
 }
 
 // Fifty clients trickle a request head one byte at a time: a normal GET beside them is still
