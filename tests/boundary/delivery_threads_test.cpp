@@ -30,14 +30,15 @@ TEST_F(DeliveryThreads, EightThreadsEachGetTheirOwnOrder) {
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       const std::string url = "/zolo_getorder/T" + std::to_string(t) + ".xml";
-      for (int r = 0; r < kRounds; ++r) answers[t].push_back(Get(d.http.get(), url));
+      for (int r = 0; r < kRounds; ++r)
+        answers[static_cast<std::size_t>(t)].push_back(Get(d.http.get(), url));
     });
   }
   for (std::thread& thread : threads) thread.join();
 
   for (int t = 0; t < kThreads; ++t) {
     const std::string id = ThreadOrderId(t);
-    for (const HttpAnswer& a : answers[t]) {
+    for (const HttpAnswer& a : answers[static_cast<std::size_t>(t)]) {
       EXPECT_EQ(a.status, 200) << id;
       EXPECT_NE(a.body.find("<Order guid=\"G-" + id + "\" version=\"1\">"), std::string::npos)
           << id << ": " << a.body;
