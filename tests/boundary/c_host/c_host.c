@@ -38,7 +38,7 @@ static const tGUID kIidStream = {
 static const tGUID kIidXml = {
     0xFF841ACD, 0x9E55, 0x4275, {0x98, 0xF6, 0x7D, 0x8C, 0xDF, 0x09, 0x68, 0x32}};
 
-#define E_NOINTERFACE ((int32_t)0x80004002u)
+#define QP6_E_NOINTERFACE ((int32_t)0x80004002u)
 
 static int failures = 0;
 #define CHECK(condition)                                                      \
@@ -132,7 +132,7 @@ static int32_t QP6_CALL QueryOnly(Object* self, const tGUID* iid, const tGUID* o
     return 0;
   }
   *out = NULL;
-  return E_NOINTERFACE;
+  return QP6_E_NOINTERFACE;
 }
 
 static int32_t QP6_CALL XmlQuery(Object* self, const tGUID* iid, void** out) {
