@@ -6,10 +6,14 @@
 #include "FuzzHost.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::FuzzHost& host = fuzz::Host();
+  const fuzz::Session session(fuzz::Host());
+  iQP6HttpServerInterface2* http =
+      session.Query<iQP6HttpServerInterface2>(IID_iQP6HttpServerInterface2);
+  if (http == nullptr) return 0;
   const std::string request(reinterpret_cast<const char*>(data), size);  // cut at a zero byte
-  hostsim::MemoryStream response;
+  fuzz::LeanStream response;
   std::int32_t status = 0;
-  host.object->getHTTPContent2(request.c_str(), nullptr, &response, &status);
+  http->getHTTPContent2(request.c_str(), nullptr, &response, &status);
+  http->Release();
   return 0;
 }

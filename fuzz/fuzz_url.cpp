@@ -7,11 +7,15 @@
 #include "FuzzHost.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::FuzzHost& host = fuzz::Host();
+  const fuzz::Session session(fuzz::Host());
+  iQP6HttpServerInterface* http =
+      session.Query<iQP6HttpServerInterface>(IID_iQP6HttpServerInterface);
+  if (http == nullptr) return 0;
   std::u16string url(size / 2, u'\0');
   std::memcpy(url.data(), data, url.size() * 2);
-  hostsim::MemoryStream response;
+  fuzz::LeanStream response;
   std::int32_t status = 0;
-  host.object->getHTTPContent(url.c_str(), 0, nullptr, &response, &status);
+  http->getHTTPContent(url.c_str(), 0, nullptr, &response, &status);
+  http->Release();
   return 0;
 }

@@ -4,18 +4,20 @@
 set -euo pipefail
 
 presets=("$@")
-if [ ${#presets[@]} -eq 0 ]; then presets=(default abi32 release mingw32); fi
+if [ ${#presets[@]} -eq 0 ]; then presets=(default abi32 release tsan mingw32); fi
 
 native=(cmake g++ make pkg-config libxml2-dev libxslt1-dev libpcre2-dev libgtest-dev libgmock-dev
         libbenchmark-dev libcpp-httplib-dev curl)
 i386=(g++-multilib libxml2-dev:i386 libxslt1-dev:i386 libpcre2-dev:i386 libgtest-dev:i386 libgmock-dev:i386)
 mingw=(g++-mingw-w64-i686-posix mingw-w64-i686-dev googletest wine wine32:i386 dpkg-dev)
+fuzz=(clang libclang-rt-14-dev)
 
 want=()
 need_i386=0
 for p in "${presets[@]}"; do
   case "$p" in
-    default|release) want+=("${native[@]}") ;;
+    default|release|tsan) want+=("${native[@]}") ;;
+    fuzz) want+=("${native[@]}" "${fuzz[@]}") ;;
     abi32) want+=("${native[@]}" "${i386[@]}"); need_i386=1 ;;
     mingw32) want+=("${native[@]}" "${mingw[@]}"); need_i386=1 ;;
     *) echo "deps.sh: unknown preset '$p'" >&2; exit 2 ;;

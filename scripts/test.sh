@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 presets=("$@")
-if [ ${#presets[@]} -eq 0 ]; then presets=(default abi32 mingw32); fi
+if [ ${#presets[@]} -eq 0 ]; then presets=(default abi32 release tsan mingw32); fi
 jobs="$(nproc 2>/dev/null || echo 2)"
 
 bash scripts/deps.sh "${presets[@]}"
@@ -17,8 +17,10 @@ stop_wine() {
   if [ -d "${prefix}" ]; then WINEPREFIX="$(pwd)/${prefix}" wineserver -k 2>/dev/null || true; fi
 }
 
+timings=()
 for preset in "${presets[@]}"; do
   echo "==> preset ${preset}"
+  started="$(date +%s)"
   cmake --preset "${preset}"
   cmake --build --preset "${preset}" -j "${jobs}"
   if [ "${preset}" = mingw32 ]; then
@@ -29,5 +31,6 @@ for preset in "${presets[@]}"; do
   else
     ctest --preset "${preset}" -j "${jobs}"
   fi
+  timings+=("${preset} $(( $(date +%s) - started ))s")
 done
-echo "==> all presets passed: ${presets[*]}"
+echo "==> all presets passed (configure, build, tests): ${timings[*]}"

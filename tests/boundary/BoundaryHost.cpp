@@ -30,7 +30,7 @@ std::filesystem::path FreshDirectory() {
 
 std::u16string Widen(const std::string& ascii) {
   std::u16string wide;
-  for (unsigned char c : ascii) wide.push_back(static_cast<char16_t>(c));
+  for (const char c : ascii) wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
   return wide;
 }
 

@@ -358,7 +358,8 @@ TEST_F(DeliveryHttp, DeleteOnLoadVoidsOnceAfterADeliveredOrderOnly) {
     hostsim::ScriptXml scripted(host);
     host.served = {{IID_iQP6XMLInterface, {&scripted, QP6_S_OK}}};
     scripted.Script("GetOrder", load.answer);
-    const std::string id = "L" + std::to_string(n++);
+    // Appended: GCC 12 at -O2 warns of a false overlap in "L" + std::to_string(...).
+    const std::string id = std::string("L").append(std::to_string(n++));
     const HttpAnswer a = Get(d.http.get(), "/zolo_getorder/" + id + ".xml");
     EXPECT_EQ(a.status, load.status) << id;
     std::vector<std::string> sent;

@@ -1,4 +1,5 @@
 // The host's HTTP server calls one delivery object from many threads at once.
+#include <string>
 #include <thread>
 
 #include "BoundaryHost.h"
@@ -8,12 +9,15 @@ namespace {
 
 using DeliveryThreads = BoundaryTest;
 
+// Built by appending: GCC 12 at -O2 warns of a false overlap in "T" + std::to_string(t).
+std::string ThreadOrderId(int t) { return std::string("T").append(std::to_string(t)); }
+
 TEST_F(DeliveryThreads, EightThreadsEachGetTheirOwnOrder) {
   constexpr int kThreads = 8;
   constexpr int kRounds = 25;
   UseLog(2, false);
   for (int t = 0; t < kThreads; ++t) {
-    const std::string id = "T" + std::to_string(t);
+    const std::string id = ThreadOrderId(t);
     xml.Script("value=\"" + id + "\"",
                "<QP6QueryResult Status=\"Ok\"><Order guid=\"G-" + id +
                    "\" version=\"1\" finished=\"0\"><Session line_guid=\"L-" + id +
@@ -26,14 +30,15 @@ TEST_F(DeliveryThreads, EightThreadsEachGetTheirOwnOrder) {
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       const std::string url = "/zolo_getorder/T" + std::to_string(t) + ".xml";
-      for (int r = 0; r < kRounds; ++r) answers[t].push_back(Get(d.http.get(), url));
+      for (int r = 0; r < kRounds; ++r)
+        answers[static_cast<std::size_t>(t)].push_back(Get(d.http.get(), url));
     });
   }
   for (std::thread& thread : threads) thread.join();
 
   for (int t = 0; t < kThreads; ++t) {
-    const std::string id = "T" + std::to_string(t);
-    for (const HttpAnswer& a : answers[t]) {
+    const std::string id = ThreadOrderId(t);
+    for (const HttpAnswer& a : answers[static_cast<std::size_t>(t)]) {
       EXPECT_EQ(a.status, 200) << id;
       EXPECT_NE(a.body.find("<Order guid=\"G-" + id + "\" version=\"1\">"), std::string::npos)
           << id << ": " << a.body;
