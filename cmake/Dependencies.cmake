@@ -1,5 +1,5 @@
 # Third-party libraries. On Linux they come from Debian's packages (scripts/deps.sh);
-# the Windows build uses the system's MSXML and a static PCRE2 of its own.
+# the Windows build uses the system's MSXML, and the tests a static PCRE2 of their own.
 if(WIN32)
   include(Win32Dependencies)
 else()

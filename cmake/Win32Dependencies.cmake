@@ -1,7 +1,8 @@
 # The Windows build (preset mingw32): MSXML 6 through COM comes with the system; PCRE2 (16-bit,
-# static) and GoogleTest are cross-built once into a prefix by scripts/mingw-deps.sh, and so
-# are the simulator's cpp-httplib (its single header) and libxml2 (static). Programs built here
-# run under wine, each build tree in a wine prefix of its own.
+# static, for the tests' reference of the URL rule) and GoogleTest are cross-built once into a
+# prefix by scripts/mingw-deps.sh, and so are the simulator's cpp-httplib (its single header)
+# and libxml2 (static). Programs built here run under wine, each build tree in a wine prefix of
+# its own.
 
 set(ZOLODLV_MINGW_PREFIX "${CMAKE_SOURCE_DIR}/build/.cache/mingw32-deps" CACHE PATH
     "Prefix of the cross-built PCRE2 and GoogleTest (filled by scripts/mingw-deps.sh)")
@@ -60,7 +61,7 @@ endif()
 
 # The libraries of the platform layer's Windows side.
 function(zolodlv_link_win32 target)
-  target_link_libraries(${target} PUBLIC zolodlv_pcre2_16 ole32 oleaut32 uuid Threads::Threads)
+  target_link_libraries(${target} PUBLIC ole32 oleaut32 uuid Threads::Threads)
 endfunction()
 
 # The module's data resources: the "ORDER" stylesheet as RCDATA through src/module/zolodlv.rc,
