@@ -9,17 +9,8 @@
 #include <mutex>
 #include <thread>
 
-#if defined(_WIN32)
-// The ABI header defines its own IID_IUnknown; the system's declaration of that name is kept
-// out of the way.
-#define IID_IUnknown IID_IUnknown_of_windows_h
-#include <windows.h>
-#undef IID_IUnknown
-#else
-#include <dlfcn.h>
-#endif
-
 #include "BoundaryHost.h"
+#include "SystemLoader.h"
 
 namespace boundary {
 namespace {
