@@ -1,7 +1,10 @@
 // TIntfRef: owns one counted reference to an interface and releases it when it goes.
 #pragma once
 
+#include <cstdint>
 #include <utility>
+
+#include "frame/qp6Intf.h"
 
 namespace frame {
 
@@ -45,5 +48,18 @@ class TIntfRef {
  private:
   T* p_ = nullptr;
 };
+
+// The interface iid of object, or null. Only a status of exactly 0 counts as served; a
+// reference handed out with a positive status is given back at once, and a failed call hands
+// out nothing to release.
+template <typename T, typename Object>
+TIntfRef<T> QueryServed(Object& object, const tGUID& iid) {
+  void* out = nullptr;
+  const std::int32_t status = object.QueryInterface(iid, &out);
+  auto served = TIntfRef<T>::Adopt(static_cast<T*>(out));
+  if (status == QP6_S_OK) return served;
+  if (status < 0) served.Detach();
+  return {};
+}
 
 }  // namespace frame

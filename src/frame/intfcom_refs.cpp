@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "frame/IntfRef.h"
 #include "frame/ReferInt.h"
 #include "frame/intfcom.h"
 #include "frame/intfcom_errors.h"
@@ -25,17 +26,6 @@ TIntfRef<IReferentItem> ReferentOf(iQP6HostApplication& host, iQP6CommonInterfac
   void* out = nullptr;
   if (host.QueryObjIntf(self, object, &IID_IReferentItem, &out) == qp6False) return {};
   return TIntfRef<IReferentItem>::Adopt(static_cast<IReferentItem*>(out));
-}
-
-// The same item as a classifier, or null when it is none. Only a status of exactly 0 counts;
-// a reference handed out with a positive status is given back at once.
-TIntfRef<IClassifierItem> ClassifierOf(IReferentItem& item) {
-  void* out = nullptr;
-  const std::int32_t status = item.QueryInterface(IID_IClassifierItem, &out);
-  auto classifier = TIntfRef<IClassifierItem>::Adopt(static_cast<IClassifierItem*>(out));
-  if (status == QP6_S_OK) return classifier;
-  if (status < 0) classifier.Detach();  // a failed call hands out nothing to release
-  return {};
 }
 
 // An active entry: its status is positive, or cannot be read at all.
@@ -93,7 +83,7 @@ TIntfRef<IClassifierItem> tInterfaceCommon::FindCategoryFor(IClassifierItem* Cla
     TIntfRef<IReferentItem> child;
     Classification->GetChildItem(i, child.Put());
     if (!child) continue;
-    TIntfRef<IClassifierItem> category = ClassifierOf(*child.Get());
+    auto category = QueryServed<IClassifierItem>(*child.Get(), IID_IClassifierItem);
     if (category && category->ContainsItem(MenuItem) != qp6False) return category;
   }
   return {};
@@ -120,7 +110,7 @@ TIntfRef<IClassifierItem> tInterfaceCommon::RefItemMainParent(IReferentItem* Ite
   if (Item->GetItemIntProp(kMainParentProp, &parentIdent) == qp6False) return {};
   TIntfRef<IReferentItem> parent = FindReferentItem(ParentColID, parentIdent);
   if (!parent) return {};
-  TIntfRef<IClassifierItem> classifier = ClassifierOf(*parent.Get());
+  auto classifier = QueryServed<IClassifierItem>(*parent.Get(), IID_IClassifierItem);
   if (!classifier) throw TInterfaceCastError();
   return classifier;
 }

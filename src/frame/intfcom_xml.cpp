@@ -16,17 +16,6 @@ namespace {
 constexpr char16_t kEnvelopeHead[] = u"<?xml version=\"1.0\" encoding=\"utf-8\"?><QP6Query>";
 constexpr char16_t kEnvelopeTail[] = u"</QP6Query>";
 
-// The host's XML command interface, or null. Only a status of exactly 0 counts as offered;
-// a reference handed out with a positive status is given back at once.
-TIntfRef<iQP6XMLInterface> QueryXmlInterface(iQP6HostApplication& host) {
-  void* p = nullptr;
-  const std::int32_t status = host.QueryInterface(IID_iQP6XMLInterface, &p);
-  auto xml = TIntfRef<iQP6XMLInterface>::Adopt(static_cast<iQP6XMLInterface*>(p));
-  if (status == QP6_S_OK) return xml;
-  if (status < 0) xml.Detach();  // a failed call hands out nothing to release
-  return {};
-}
-
 // Owns the host's answer buffer: released through the application object when it goes,
 // also when the host fails after filling it.
 class TAnswerBuffer {
@@ -63,7 +52,7 @@ std::u16string ExecuteXML(const std::u16string& Command) {
 std::string ExecuteXMLBytes(const std::u16string& Command) {
   const TIntfRef<iQP6HostApplication> host = HostApplication();
   if (!host) return {};
-  const TIntfRef<iQP6XMLInterface> xml = QueryXmlInterface(*host.Get());
+  const auto xml = QueryServed<iQP6XMLInterface>(*host.Get(), IID_iQP6XMLInterface);
   if (!xml) return {};
 
   // std::string keeps a zero byte after its last byte, which the host may rely on.
