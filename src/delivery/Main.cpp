@@ -73,8 +73,10 @@ void* TZOLODeliveryInterface::FindInterface(const tGUID& IID) noexcept {
   return tInterfaceCommon::FindInterface(IID);
 }
 
+// A line the level never writes still goes to the log thread, whose cut timer counts lines of
+// every level; only its text, time stamp included, is not worth making.
 void TZOLODeliveryInterface::LogStamped(std::int32_t level, const std::u16string& msg) {
-  if (LogThread) LogThread->Log(level, platform::LogTimeStamp() + msg);
+  if (LogThread) LogThread->Log(level, Writes(level) ? platform::LogTimeStamp() + msg : u"");
 }
 
 bool TZOLODeliveryInterface::Writes(std::int32_t level) const {

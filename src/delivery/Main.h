@@ -77,7 +77,13 @@ class TZOLODeliveryInterface final : public frame::tInterfaceCommon,
   // Log lines: stamped ones begin with the local time stamp.
   void LogStamped(std::int32_t level, const std::u16string& msg);
   void LogPlain(std::int32_t level, const std::u16string& msg);
-  // Whether a line of this level is written; lines that are not need not be built.
+  // A stamped line whose text costs something to make (a whole command, answer or body):
+  // makeText() is called only when the level is written.
+  template <typename MakeText>
+  void LogStampedMade(std::int32_t level, MakeText&& makeText) {
+    LogStamped(level, Writes(level) ? std::u16string(makeText()) : std::u16string());
+  }
+  // Whether a line of this level is written.
   bool Writes(std::int32_t level) const;
 
  protected:

@@ -61,7 +61,7 @@ void Answer(TZOLODeliveryInterface& self, ITransportStream* request, ITransportS
 std::u16string TZOLODeliveryInterface::ExtractExtID(const std::u16string& URL) {
   const std::u16string id = ApplyOrderUrlRule(URL);
   if (id.empty() || id == URL || !IsXmlText(id)) {
-    LogStamped(1, u" url " + UrlForLog(URL) + u" is unsuitable");
+    LogStampedMade(1, [&] { return u" url " + UrlForLog(URL) + u" is unsuitable"; });
     return {};
   }
   return id;

@@ -74,10 +74,10 @@ TOrderResult TZOLODeliveryInterface::GetResXML(const std::u16string& ExtID) {
   TOrderResult result{" ", 404};
   try {
     const std::u16string command = GetOrderCommand(ExtID);
-    if (Writes(2)) LogStamped(2, u" >> intfcom.ExecuteXML " + command);
+    LogStampedMade(2, [&] { return u" >> intfcom.ExecuteXML " + command; });
     // The answer stays in the host's UTF-8 up to the parser; only its log line needs it as text.
     const std::string answer = frame::ExecuteXMLBytes(command);
-    if (Writes(2)) LogStamped(2, u" << intfcom.ExecuteXML " + platform::Utf8ToUtf16(answer));
+    LogStampedMade(2, [&] { return u" << intfcom.ExecuteXML " + platform::Utf8ToUtf16(answer); });
     const platform::XmlDocument answerDoc = platform::XmlDocument::ParseUtf8(answer);
     platform::XmlDocument stylesheet = ParseOrderStylesheet();
     LogStamped(2, u" >> TransformNode");
@@ -94,7 +94,7 @@ TOrderResult TZOLODeliveryInterface::GetResXML(const std::u16string& ExtID) {
 
 void TZOLODeliveryInterface::ProcessGetOrder(const std::u16string& ExtID, const std::u16string& URL,
                                              ITransportStream* Response, std::int32_t& Status) {
-  LogStamped(1, u" url " + UrlForLog(URL) + u", extid=" + ExtID);
+  LogStampedMade(1, [&] { return u" url " + UrlForLog(URL) + u", extid=" + ExtID; });
   if (Response == nullptr) throw std::invalid_argument("no response stream");
   frame::TTransportStream stream(Response);
   const TOrderResult result = GetResXML(ExtID);
@@ -108,7 +108,8 @@ void TZOLODeliveryInterface::ProcessGetOrder(const std::u16string& ExtID, const 
     }
     stream.Write(body.data(), static_cast<std::int32_t>(body.size()));
   }
-  if (Writes(1)) LogStamped(1, u" extid=" + ExtID + u", result=" + platform::Utf8ToUtf16(body));
+  LogStampedMade(1,
+                 [&] { return u" extid=" + ExtID + u", result=" + platform::Utf8ToUtf16(body); });
 }
 
 }  // namespace delivery

@@ -3,15 +3,17 @@
 #include "delivery/Failure.h"
 #include "delivery/Main.h"
 #include "frame/intfcom_xml.h"
+#include "platform/text.h"
 
 namespace delivery {
 
 void TZOLODeliveryInterface::DeleteOrder(const std::u16string& ExtID) {
   try {
     const std::u16string command = VoidOrderCommand(ExtID, ReasonCode, StationID);
-    LogStamped(2, u" >> intfcom.ExecuteXML " + command);
-    const std::u16string answer = frame::ExecuteXML(command);
-    LogStamped(2, u" << intfcom.ExecuteXML " + answer);
+    LogStampedMade(2, [&] { return u" >> intfcom.ExecuteXML " + command; });
+    // The answer is only logged: it becomes text only for a line that is written.
+    const std::string answer = frame::ExecuteXMLBytes(command);
+    LogStampedMade(2, [&] { return u" << intfcom.ExecuteXML " + platform::Utf8ToUtf16(answer); });
   } catch (...) {
     LogPlain(0, u"Exception in DeleteOrder: " + CurrentFailureMessage());
   }
