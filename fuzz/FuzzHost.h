@@ -4,7 +4,6 @@
 // heap that a leak check scans.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "RefCounted.h"
 #include "frame/intfcom_entry.h"
 #include "frame/qp6Intf.h"
 
@@ -21,27 +21,6 @@ inline const char kOpenOrder[] =
     R"(<QP6QueryResult Status="Ok"><Order guid="{G}" version="1" finished="0" totalPieces="1">)"
     R"(<Session line_guid="{S}"><Dish code="1" name="x"><Prop name="a" value="b"/></Dish>)"
     R"(</Session></Order></QP6QueryResult>)";
-
-// IUnknown of a stand-in that serves one interface and is never deleted by its count.
-template <typename I>
-class Lasting : public I {
- public:
-  explicit Lasting(const tGUID& iid) : iid_(iid) {}
-  std::int32_t QP6_CALL QueryInterface(const tGUID& IID, void** Obj) override {
-    if (Obj == nullptr) return QP6_E_NOINTERFACE;
-    *Obj = nullptr;
-    if (!(IID == IID_IUnknown || IID == iid_)) return QP6_E_NOINTERFACE;
-    *Obj = static_cast<I*>(this);
-    AddRef();
-    return QP6_S_OK;
-  }
-  std::int32_t QP6_CALL AddRef() override { return ++refs_; }
-  std::int32_t QP6_CALL Release() override { return --refs_; }
-
- private:
-  tGUID iid_;
-  std::atomic<std::int32_t> refs_{1};
-};
 
 // What the host answers to the module's reads. The defaults pass the version gate, ask for
 // the most verbose log (every line is formatted), and serve one open order.
@@ -73,7 +52,7 @@ class HostAnswers {
 class LeanXml;
 
 // The host application object with its XML command interface and its byte buffers.
-class LeanHost : public Lasting<iQP6HostApplication> {
+class LeanHost : public hostsim::HostObject<iQP6HostApplication> {
  public:
   LeanHost();
   HostAnswers defaults;
@@ -137,9 +116,9 @@ class LeanHost : public Lasting<iQP6HostApplication> {
   LeanXml* xml_;
 };
 
-class LeanXml : public Lasting<iQP6XMLInterface> {
+class LeanXml : public hostsim::HostObject<iQP6XMLInterface> {
  public:
-  explicit LeanXml(LeanHost& host) : Lasting(IID_iQP6XMLInterface), host_(host) {}
+  explicit LeanXml(LeanHost& host) : HostObject(IID_iQP6XMLInterface), host_(host) {}
   void QP6_CALL ProcessXMLCommand(std::int32_t, const char* Request, std::int32_t Length,
                                   void** Answer) override {
     if (Answer == nullptr) return;
@@ -155,11 +134,11 @@ class LeanXml : public Lasting<iQP6XMLInterface> {
   LeanHost& host_;
 };
 
-inline LeanHost::LeanHost() : Lasting(IID_IUnknown), xml_(new LeanXml(*this)) {}
+inline LeanHost::LeanHost() : HostObject(IID_IUnknown), xml_(new LeanXml(*this)) {}
 
 inline std::int32_t QP6_CALL LeanHost::QueryInterface(const tGUID& IID, void** Obj) {
   if (Obj != nullptr && IID == IID_iQP6XMLInterface) return xml_->QueryInterface(IID, Obj);
-  return Lasting::QueryInterface(IID, Obj);
+  return HostObject::QueryInterface(IID, Obj);
 }
 
 inline void QP6_CALL LeanHost::SetBufferSize(void** Handle, std::int32_t Size) {
@@ -198,9 +177,9 @@ inline qp6Bool LeanHost::Write(const std::optional<HostAnswers::Text>& text, cha
 
 // A host stream: what the module writes is counted, not kept. A target may make it report
 // other byte counts than the host's own.
-class LeanStream : public Lasting<ITransportStream> {
+class LeanStream : public hostsim::HostObject<ITransportStream> {
  public:
-  LeanStream() : Lasting(IID_ITransportStream) {}
+  LeanStream() : HostObject(IID_ITransportStream) {}
   std::int32_t QP6_CALL Read(void*, std::int32_t Count) override {
     return readResult ? *readResult : (Count > 0 ? 0 : Count);
   }

@@ -1,14 +1,6 @@
 #include "ModuleLoader.h"
 
-#if defined(_WIN32)
-// The ABI header defines its own IID_IUnknown; the system's declaration of that name is kept
-// out of the way.
-#define IID_IUnknown IID_IUnknown_of_windows_h
-#include <windows.h>
-#undef IID_IUnknown
-#else
-#include <dlfcn.h>
-#endif
+#include "SystemLoader.h"
 
 namespace hostsim {
 

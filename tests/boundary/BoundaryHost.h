@@ -17,6 +17,7 @@
 #include "ModuleLoader.h"
 #include "ScriptHost.h"
 #include "ScriptXml.h"
+#include "UnderWine.h"
 #include "qp6Intf.h"
 
 namespace boundary {
@@ -24,8 +25,7 @@ namespace boundary {
 // The path of the built module, fixed at build time.
 std::string ModulePath();
 
-// Whether the suite runs under wine, whose MSXML is not Windows' own in every reading.
-bool UnderWine();
+using hostsim::UnderWine;
 
 // A shared host-answer fixture of tests/fixtures, whole.
 std::string Fixture(const std::string& name);

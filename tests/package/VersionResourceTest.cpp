@@ -6,10 +6,7 @@
 #include <string>
 #include <vector>
 
-#define IID_IUnknown IID_IUnknown_of_windows_h
-#include <windows.h>
-#undef IID_IUnknown
-
+#include "SystemLoader.h"
 #include "qp6Intf.h"
 
 namespace {

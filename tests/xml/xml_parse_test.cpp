@@ -5,10 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#if defined(_WIN32)
-#include <windows.h>
-#endif
-
+#include "UnderWine.h"
 #include "XmlTestSupport.h"
 
 namespace {
@@ -136,19 +133,10 @@ TEST(XmlParse, ANulCharacterIsNotWellFormed) {
   EXPECT_THROW(XmlDocument::ParseUtf8(std::string("<a>\0</a>", 8)), XmlError);
 }
 
-bool UnderWine() {
-#if defined(_WIN32)
-  const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-#else
-  return false;
-#endif
-}
-
 // Well-formed XML that breaks the namespace rules is refused as not well-formed.
 TEST(XmlParse, NamespaceErrorsAreNotWellFormed) {
   // wine's MSXML reads an undeclared prefix (see the README's "Windows DLL").
-  if (UnderWine()) GTEST_SKIP() << "wine's MSXML reads these documents";
+  if (hostsim::UnderWine()) GTEST_SKIP() << "wine's MSXML reads these documents";
   for (const char* text : {"<p:a/>", "<a p:x=\"1\"/>", "<a xmlns:xmlns=\"urn:x\"/>",
                            "<a xmlns:p=\"urn:a\" xmlns:q=\"urn:a\" p:x=\"1\" q:x=\"2\"/>"}) {
     EXPECT_THROW(XmlDocument::ParseText(Utf16(text)), XmlError) << text;

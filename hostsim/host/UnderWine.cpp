@@ -1,10 +1,11 @@
-// Whether the suite runs under wine. A unit of its own: the system's headers and the host ABI
-// header declare the same COM names.
+// A unit of its own: the system's headers and the host ABI header declare the same COM names.
+#include "UnderWine.h"
+
 #if defined(_WIN32)
 #include <windows.h>
 #endif
 
-namespace boundary {
+namespace hostsim {
 
 bool UnderWine() {
 #if defined(_WIN32)
@@ -15,4 +16,4 @@ bool UnderWine() {
 #endif
 }
 
-}  // namespace boundary
+}  // namespace hostsim
