@@ -202,25 +202,31 @@ void ModuleGet(benchmark::State& state) {
   state.counters["body_bytes"] = static_cast<double>(body);
 }
 
+// What a plain program does with a compiled stylesheet: the answer parsed, transformed and
+// serialised with the libraries' defaults, and everything freed again.
+void PlainTransform(xsltStylesheet* style, const std::string& answer) {
+  xmlDoc* source = xmlReadMemory(answer.data(), static_cast<int>(answer.size()), nullptr, nullptr,
+                                 XML_PARSE_NONET);
+  xmlDoc* result = xsltApplyStylesheet(style, source, nullptr);
+  xmlChar* text = nullptr;
+  int length = 0;
+  xmlDocDumpMemoryEnc(result, &text, &length, "UTF-8");
+  benchmark::DoNotOptimize(text);
+  xmlFree(text);
+  xmlFreeDoc(result);
+  xmlFreeDoc(source);
+}
+
 // The same work as a plain program does it with the libraries' defaults.
 void PlainPipeline(benchmark::State& state) {
   const std::string answer = OrderAnswer(static_cast<std::size_t>(state.range(0)));
   const std::string stylesheet = ReadFile(ZOLODLV_STYLESHEET_PATH);
   for (auto _ : state) {
-    xmlDoc* source = xmlReadMemory(answer.data(), static_cast<int>(answer.size()), nullptr, nullptr,
-                                   XML_PARSE_NONET);
     xmlDoc* styleDoc = xmlReadMemory(stylesheet.data(), static_cast<int>(stylesheet.size()),
                                      nullptr, nullptr, XML_PARSE_NONET);
     xsltStylesheet* style = xsltParseStylesheetDoc(styleDoc);
-    xmlDoc* result = xsltApplyStylesheet(style, source, nullptr);
-    xmlChar* text = nullptr;
-    int length = 0;
-    xmlDocDumpMemoryEnc(result, &text, &length, "UTF-8");
-    benchmark::DoNotOptimize(text);
-    xmlFree(text);
-    xmlFreeDoc(result);
+    PlainTransform(style, answer);
     xsltFreeStylesheet(style);
-    xmlFreeDoc(source);
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -231,18 +237,7 @@ void ReusedStylesheet(benchmark::State& state) {
   const std::string stylesheet = ReadFile(ZOLODLV_STYLESHEET_PATH);
   xsltStylesheet* style = xsltParseStylesheetDoc(xmlReadMemory(
       stylesheet.data(), static_cast<int>(stylesheet.size()), nullptr, nullptr, XML_PARSE_NONET));
-  for (auto _ : state) {
-    xmlDoc* source = xmlReadMemory(answer.data(), static_cast<int>(answer.size()), nullptr, nullptr,
-                                   XML_PARSE_NONET);
-    xmlDoc* result = xsltApplyStylesheet(style, source, nullptr);
-    xmlChar* text = nullptr;
-    int length = 0;
-    xmlDocDumpMemoryEnc(result, &text, &length, "UTF-8");
-    benchmark::DoNotOptimize(text);
-    xmlFree(text);
-    xmlFreeDoc(result);
-    xmlFreeDoc(source);
-  }
+  for (auto _ : state) PlainTransform(style, answer);
   xsltFreeStylesheet(style);
   state.SetItemsProcessed(state.iterations());
 }
