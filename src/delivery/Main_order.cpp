@@ -14,6 +14,7 @@
 #include "platform/resources.h"
 #include "platform/text.h"
 #include "platform/xml.h"
+#include "platform/xmlmemory.h"
 #include "platform/xmlthread.h"
 
 namespace delivery {
@@ -78,6 +79,9 @@ TOrderResult TZOLODeliveryInterface::GetResXML(const std::u16string& ExtID) {
     // The answer stays in the host's UTF-8 up to the parser; only its log line needs it as text.
     const std::string answer = frame::ExecuteXMLBytes(command);
     LogStampedMade(2, [&] { return u" << intfcom.ExecuteXML " + platform::Utf8ToUtf16(answer); });
+    // The documents below and everything the XML library makes for them live in memory of this
+    // query's own, given back whole when they are gone.
+    const platform::XmlWorkMemory memory;
     const platform::XmlDocument answerDoc = platform::XmlDocument::ParseUtf8(answer);
     platform::XmlDocument stylesheet = ParseOrderStylesheet();
     LogStamped(2, u" >> TransformNode");

@@ -1,6 +1,7 @@
 // One-time setup of libxml2 and libxslt, error capture and handle helpers.
 #include "platform/posix/libxml_support.h"
 
+#include <libxml/catalog.h>
 #include <libxml/parser.h>
 #include <libxslt/security.h>
 #include <libxslt/xslt.h>
@@ -42,6 +43,11 @@ void ForbidFilesAndNetwork() {
 
 void InitialiseLibraries() {
   xmlInitParser();
+  // libxml2 sets up its catalog list the first time a document names a catalog; done here, that
+  // lasting setup never happens inside a piece of work whose memory is recycled after it.
+#ifdef LIBXML_CATALOG_ENABLED
+  xmlInitializeCatalog();
+#endif
   xsltInit();
   // libxslt's error handler is process-wide; it forwards to the capture of the calling
   // thread, so concurrent transformations keep their messages apart and nothing reaches stderr.
