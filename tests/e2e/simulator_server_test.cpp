@@ -89,7 +89,8 @@ TEST_F(Server, TricklingClientsNeitherHoldTheServerNorStayConnected) {
   trickling = false;
   trickle.join();
   EXPECT_EQ(closed, 50);
-  EXPECT_EQ(StopWith(SIGINT).code, 0);
+  const SimExit exit = StopWith(SIGINT);
+  EXPECT_EQ(exit.code, 0) << exit.err;
 }
 
 TEST_F(Server, MethodsOtherThanGetAndDeleteAre405AndRunNothing) {

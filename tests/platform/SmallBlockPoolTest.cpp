@@ -58,20 +58,23 @@ TEST(SmallBlockPool, RecycleKeepsTheFirstChunksAndStartsOver) {
   SmallBlockPool pool;
   std::vector<void*> blocks;
   for (int i = 0; i < 3000; ++i) blocks.push_back(pool.Allocate(1000));  // about 3 MB
-  ASSERT_GT(pool.ChunkCount(), 3U);
+  std::size_t expectedKept = 0;
+  std::size_t keptBytes = 0;
+  while (keptBytes + pool.ChunkAt(expectedKept).size <= SmallBlockPool::kKeptBytes) {
+    keptBytes += pool.ChunkAt(expectedKept++).size;
+  }
+  ASSERT_GT(pool.ChunkCount(), expectedKept);
   for (void* block : blocks) pool.Release(block);
   pool.Recycle();
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < pool.ChunkCount(); ++i) kept += pool.ChunkAt(i).size;
-  EXPECT_EQ(pool.ChunkCount(), 3U);
-  EXPECT_LE(kept, SmallBlockPool::kKeptBytes);
+  EXPECT_EQ(pool.ChunkCount(), expectedKept);
   // Carving starts again at the first chunk, and goes on through the kept ones.
   const SmallBlockPool::Chunk first = pool.ChunkAt(0);
   auto* block = static_cast<char*>(pool.Allocate(16));
   EXPECT_LT(block - first.base, 64);
-  for (int i = 0; i < 400; ++i) pool.Allocate(1000);
-  EXPECT_EQ(pool.ChunkCount(), 3U) << "400 KB fit into the kept chunks";
-  EXPECT_EQ(pool.LiveBlocks(), 401U);
+  const std::size_t fitting = keptBytes / 1024 * 9 / 10;
+  for (std::size_t i = 0; i < fitting; ++i) pool.Allocate(1000);
+  EXPECT_EQ(pool.ChunkCount(), expectedKept) << fitting << " KB fit into the kept chunks";
+  EXPECT_EQ(pool.LiveBlocks(), fitting + 1);
 }
 
 TEST(SmallBlockPool, ForgottenChunksAreNoLongerItsOwn) {

@@ -1,27 +1,9 @@
 #include "platform/posix/small_block_pool.h"
 
-#include <sanitizer/asan_interface.h>
-
 #include <cstdlib>
 #include <cstring>
 
 namespace platform::libxml {
-namespace {
-
-// Under AddressSanitizer a block the pool holds is poisoned, so that a use after its release
-// is still reported; elsewhere these do nothing.
-void Poison(void* memory, std::size_t size) noexcept {
-  static_cast<void>(memory);
-  static_cast<void>(size);
-  ASAN_POISON_MEMORY_REGION(memory, size);
-}
-void Unpoison(void* memory, std::size_t size) noexcept {
-  static_cast<void>(memory);
-  static_cast<void>(size);
-  ASAN_UNPOISON_MEMORY_REGION(memory, size);
-}
-
-}  // namespace
 
 SmallBlockPool::~SmallBlockPool() {
   for (std::size_t i = 0; i < chunkCount_; ++i) {
@@ -32,15 +14,7 @@ SmallBlockPool::~SmallBlockPool() {
 
 // Block layout: an 8-byte header with the size class, then the block; a class-c block takes
 // 16*c bytes. Carving starts 8 bytes into a chunk, so every block is 16-byte aligned.
-void* SmallBlockPool::Allocate(std::size_t size) noexcept {
-  if (size > kLargestRequest) return nullptr;
-  const std::size_t sizeClass = (size + kHeader + kGranule - 1) / kGranule;
-  if (void* block = free_[sizeClass]) {
-    Unpoison(block, sizeClass * kGranule - kHeader);
-    std::memcpy(&free_[sizeClass], block, sizeof(void*));
-    ++live_;
-    return block;
-  }
+void* SmallBlockPool::Carve(std::size_t sizeClass) noexcept {
   const std::size_t bytes = sizeClass * kGranule;
   if (static_cast<std::size_t>(end_ - next_) < bytes && !NextChunk(bytes)) return nullptr;
   char* header = next_;
@@ -50,31 +24,6 @@ void* SmallBlockPool::Allocate(std::size_t size) noexcept {
   std::memcpy(header, &stored, sizeof stored);
   ++live_;
   return header + kHeader;
-}
-
-bool SmallBlockPool::Owns(const void* block) const noexcept {
-  const auto address = reinterpret_cast<std::uintptr_t>(block);
-  for (std::size_t i = 0; i < chunkCount_; ++i) {
-    if (address - reinterpret_cast<std::uintptr_t>(chunks_[i].base) < chunks_[i].size) {
-      return true;
-    }
-  }
-  return false;
-}
-
-std::size_t SmallBlockPool::CapacityOf(const void* block) noexcept {
-  std::uint64_t sizeClass = 0;
-  std::memcpy(&sizeClass, static_cast<const char*>(block) - kHeader, sizeof sizeClass);
-  return static_cast<std::size_t>(sizeClass) * kGranule - kHeader;
-}
-
-void SmallBlockPool::Release(void* block) noexcept {
-  std::uint64_t sizeClass = 0;
-  std::memcpy(&sizeClass, static_cast<const char*>(block) - kHeader, sizeof sizeClass);
-  std::memcpy(block, &free_[sizeClass], sizeof(void*));
-  free_[sizeClass] = block;
-  --live_;
-  Poison(block, static_cast<std::size_t>(sizeClass) * kGranule - kHeader);
 }
 
 // The next kept chunk, or a new one twice the size of the last.

@@ -11,8 +11,11 @@
 // Not thread-safe: one pool belongs to one thread.
 #pragma once
 
+#include <sanitizer/asan_interface.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace platform::libxml {
 
@@ -20,8 +23,9 @@ class SmallBlockPool {
  public:
   // The largest request the pool serves; larger ones go to the heap.
   static constexpr std::size_t kLargestRequest = 1016;
-  // What Recycle() keeps of the chunks (the first three: 64, 128 and 256 KiB).
-  static constexpr std::size_t kKeptBytes = 448 * 1024;
+  // What Recycle() keeps of the chunks (the first four: 64, 128, 256 and 512 KiB, which hold the
+  // work of an order of some 20 KB whole).
+  static constexpr std::size_t kKeptBytes = 960 * 1024;
 
   static constexpr std::size_t kMaxChunks = 24;
 
@@ -37,13 +41,38 @@ class SmallBlockPool {
 
   // A block of at least `size` bytes, aligned as malloc aligns; null when the request is too
   // large for the pool or no chunk can be had (the caller then goes to the heap).
-  void* Allocate(std::size_t size) noexcept;
+  void* Allocate(std::size_t size) noexcept {
+    if (size > kLargestRequest) return nullptr;
+    const std::size_t sizeClass = (size + kHeader + kGranule - 1) / kGranule;
+    void* block = free_[sizeClass];
+    if (block == nullptr) return Carve(sizeClass);
+    Unpoison(block, sizeClass * kGranule - kHeader);
+    std::memcpy(&free_[sizeClass], block, sizeof(void*));
+    ++live_;
+    return block;
+  }
   // Whether the block lies in one of this pool's chunks.
-  bool Owns(const void* block) const noexcept;
+  bool Owns(const void* block) const noexcept {
+    const auto address = reinterpret_cast<std::uintptr_t>(block);
+    for (std::size_t i = chunkCount_; i-- > 0;) {  // the last chunks are the largest
+      if (address - reinterpret_cast<std::uintptr_t>(chunks_[i].base) < chunks_[i].size) {
+        return true;
+      }
+    }
+    return false;
+  }
   // Gives back a block of this pool.
-  void Release(void* block) noexcept;
+  void Release(void* block) noexcept {
+    const std::size_t sizeClass = ClassOf(block);
+    std::memcpy(block, &free_[sizeClass], sizeof(void*));
+    free_[sizeClass] = block;
+    --live_;
+    Poison(block, sizeClass * kGranule - kHeader);
+  }
   // The usable size of a block that some pool handed out.
-  static std::size_t CapacityOf(const void* block) noexcept;
+  static std::size_t CapacityOf(const void* block) noexcept {
+    return ClassOf(block) * kGranule - kHeader;
+  }
 
   std::size_t LiveBlocks() const noexcept { return live_; }
   std::size_t ChunkCount() const noexcept { return chunkCount_; }
@@ -62,6 +91,25 @@ class SmallBlockPool {
   static constexpr std::size_t kClasses = (kLargestRequest + kHeader) / kGranule;
   static constexpr std::size_t kFirstChunk = 64 * 1024;
 
+  // Under AddressSanitizer a block the pool holds is poisoned, so that a use after its release
+  // is still reported; elsewhere these do nothing.
+  static void Poison(void* memory, std::size_t size) noexcept {
+    static_cast<void>(memory);
+    static_cast<void>(size);
+    ASAN_POISON_MEMORY_REGION(memory, size);
+  }
+  static void Unpoison(void* memory, std::size_t size) noexcept {
+    static_cast<void>(memory);
+    static_cast<void>(size);
+    ASAN_UNPOISON_MEMORY_REGION(memory, size);
+  }
+  static std::size_t ClassOf(const void* block) noexcept {
+    std::uint64_t sizeClass = 0;
+    std::memcpy(&sizeClass, static_cast<const char*>(block) - kHeader, sizeof sizeClass);
+    return static_cast<std::size_t>(sizeClass);
+  }
+
+  void* Carve(std::size_t sizeClass) noexcept;
   bool NextChunk(std::size_t bytes) noexcept;
   void StartAt(std::size_t chunk) noexcept;
 

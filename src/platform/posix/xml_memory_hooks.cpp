@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -30,10 +31,52 @@ struct MemoryFunctions {
   xmlStrdupFunc strdup = nullptr;
 };
 
-// Written once, before the functions below are set; only read after.
-MemoryFunctions gPrevious;
+// The functions in place before ours, stored once before ours are set. libxml2 reads its own
+// five without any ordering, so a thread that already calls ours may not yet see this store;
+// until it does it reads the C library's, which are libxml2's defaults.
+// (libxml2's own pointer types carry allocation attributes, which a template argument drops.)
+using FreeFunction = void (*)(void*);
+using MallocFunction = void* (*)(std::size_t);
+using ReallocFunction = void* (*)(void*, std::size_t);
+using StrdupFunction = char* (*)(const char*);
+struct PreviousFunctions {
+  std::atomic<FreeFunction> free{std::free};
+  std::atomic<MallocFunction> malloc{std::malloc};
+  std::atomic<MallocFunction> mallocAtomic{std::malloc};
+  std::atomic<ReallocFunction> realloc{std::realloc};
+  std::atomic<StrdupFunction> strdup{::strdup};
+
+  void Store(const MemoryFunctions& functions) noexcept {
+    free.store(functions.free, std::memory_order_release);
+    malloc.store(functions.malloc, std::memory_order_release);
+    mallocAtomic.store(functions.mallocAtomic, std::memory_order_release);
+    realloc.store(functions.realloc, std::memory_order_release);
+    strdup.store(functions.strdup, std::memory_order_release);
+  }
+};
+PreviousFunctions gPrevious;
+
+void* PreviousMalloc(std::size_t size) {
+  return gPrevious.malloc.load(std::memory_order_acquire)(size);
+}
+void* PreviousMallocAtomic(std::size_t size) {
+  return gPrevious.mallocAtomic.load(std::memory_order_acquire)(size);
+}
+void PreviousFree(void* block) { gPrevious.free.load(std::memory_order_acquire)(block); }
+void* PreviousRealloc(void* block, std::size_t size) {
+  return gPrevious.realloc.load(std::memory_order_acquire)(block, size);
+}
+char* PreviousStrdup(const char* text) {
+  return gPrevious.strdup.load(std::memory_order_acquire)(text);
+}
 std::atomic<bool> gHooksSet{false};
 std::mutex gSetLock;
+
+// Scopes that serve from a pool right now, on any thread. While there are none, and no scope
+// was ever abandoned, no block of a pool is in use anywhere, and every call goes straight on to
+// the previous functions without looking at the thread's state: the host's own use of libxml2
+// pays one load for the module being there.
+std::atomic<int> gScopesServing{0};
 
 // The calling thread's scope and pool, read by every allocation of the thread: plain data, so
 // that reading it costs no check of a constructor having run.
@@ -67,6 +110,11 @@ struct Abandoned {
   std::atomic<bool> any{false};
 };
 Abandoned gAbandoned;
+
+bool AnyPoolBlocks() noexcept {
+  return gScopesServing.load(std::memory_order_relaxed) != 0 ||
+         gAbandoned.any.load(std::memory_order_relaxed);
+}
 
 bool IsAbandoned(const void* block) noexcept {
   if (!gAbandoned.any.load(std::memory_order_acquire)) return false;
@@ -102,17 +150,19 @@ bool PoolAllowed() noexcept {
 SmallBlockPool* ServingPool() noexcept { return tState.serving ? tState.pool : nullptr; }
 
 void* PoolMalloc(std::size_t size) {
+  if (!AnyPoolBlocks()) return PreviousMalloc(size);
   if (SmallBlockPool* pool = ServingPool()) {
     if (void* block = pool->Allocate(size)) return block;
   }
-  return gPrevious.malloc(size);
+  return PreviousMalloc(size);
 }
 
 void* PoolMallocAtomic(std::size_t size) {
+  if (!AnyPoolBlocks()) return PreviousMallocAtomic(size);
   if (SmallBlockPool* pool = ServingPool()) {
     if (void* block = pool->Allocate(size)) return block;
   }
-  return gPrevious.mallocAtomic(size);
+  return PreviousMallocAtomic(size);
 }
 
 bool OwnedByThisThread(const void* block) noexcept {
@@ -121,17 +171,20 @@ bool OwnedByThisThread(const void* block) noexcept {
 
 void PoolFree(void* block) {
   if (block == nullptr) return;
-  if (OwnedByThisThread(block)) {
+  if (!AnyPoolBlocks()) {
+    PreviousFree(block);
+  } else if (OwnedByThisThread(block)) {
     tState.pool->Release(block);
   } else if (!IsAbandoned(block)) {
-    gPrevious.free(block);
+    PreviousFree(block);
   }
 }
 
 void* PoolRealloc(void* block, std::size_t size) {
+  if (!AnyPoolBlocks()) return PreviousRealloc(block, size);
   if (block == nullptr) return PoolMalloc(size);
   const bool owned = OwnedByThisThread(block);
-  if (!owned && !IsAbandoned(block)) return gPrevious.realloc(block, size);
+  if (!owned && !IsAbandoned(block)) return PreviousRealloc(block, size);
   const std::size_t capacity = SmallBlockPool::CapacityOf(block);
   if (size <= capacity) return block;
   void* grown = PoolMalloc(size);
@@ -142,7 +195,7 @@ void* PoolRealloc(void* block, std::size_t size) {
 }
 
 char* PoolStrdup(const char* text) {
-  if (ServingPool() == nullptr) return gPrevious.strdup(text);
+  if (!AnyPoolBlocks() || ServingPool() == nullptr) return PreviousStrdup(text);
   const std::size_t size = std::strlen(text) + 1;
   auto* copy = static_cast<char*>(PoolMalloc(size));
   if (copy != nullptr) std::memcpy(copy, text, size);
@@ -160,7 +213,7 @@ bool SetHooks() noexcept {
       previous.realloc == nullptr || previous.strdup == nullptr) {
     return false;
   }
-  gPrevious = previous;
+  gPrevious.Store(previous);
   // Once set, libxml2 may call this code from any thread at any time.
   PinSelfModule();
   if (xmlGcMemSetup(PoolFree, PoolMalloc, PoolMallocAtomic, PoolRealloc, PoolStrdup) != 0) {
@@ -186,7 +239,9 @@ bool BeginServing() noexcept {
   } catch (...) {
     return false;
   }
-  return SetHooks() && ThreadPool() != nullptr;
+  if (!SetHooks() || ThreadPool() == nullptr) return false;
+  gScopesServing.fetch_add(1, std::memory_order_relaxed);
+  return true;
 }
 
 void EndServing() noexcept {
@@ -199,6 +254,7 @@ void EndServing() noexcept {
   } else if (!Abandon(pool)) {
     tState.retired = true;
   }
+  gScopesServing.fetch_sub(1, std::memory_order_relaxed);
 }
 
 }  // namespace
