@@ -193,7 +193,7 @@ TEST_F(DeliveryStress, ThreadsOnBothInterfacesWhileObjectsComeAndGo) {
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
-      for (int r = 0; r < kRounds; ++r) sent[t].push_back(Send(d, t, r));
+      for (int r = 0; r < kRounds; ++r) sent[static_cast<std::size_t>(t)].push_back(Send(d, t, r));
     });
   }
   for (std::thread& thread : threads) thread.join();

@@ -15,7 +15,7 @@ using platform::libxml::SmallBlockPool;
 TEST(SmallBlockPool, BlocksAreAlignedDistinctAndAsLargeAsAsked) {
   SmallBlockPool pool;
   std::vector<std::pair<unsigned char*, std::size_t>> blocks;
-  for (std::size_t size : {0, 1, 7, 8, 9, 15, 16, 17, 100, 500, 1000, 1016}) {
+  for (std::size_t size : {0U, 1U, 7U, 8U, 9U, 15U, 16U, 17U, 100U, 500U, 1000U, 1016U}) {
     auto* block = static_cast<unsigned char*>(pool.Allocate(size));
     ASSERT_NE(block, nullptr) << size;
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % 16, 0U) << size;
