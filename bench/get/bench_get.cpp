@@ -1,8 +1,9 @@
 // What one GET costs: the module driven through its slots by a lean host that answers from
 // memory and records nothing, beside the plain pipeline a program would write with the same
 // libraries for the same work (parse the answer and the stylesheet, compile the stylesheet,
-// transform, serialise, free everything), each on 1 and 8 threads. Prints per answer size the
-// module's time over the plain time on one thread, the module's throughput over the plain
+// transform, serialise, free everything), each on 1 and 8 threads, and the two in turn on one
+// thread (ModuleAgainstPlain). Prints per answer size the module's time over the plain time on
+// one thread (from the paired run where it ran), the module's throughput over the plain
 // throughput on eight, and the module's own scaling from one thread to eight.
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
@@ -10,6 +11,7 @@
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -218,17 +220,59 @@ void PlainTransform(xsltStylesheet* style, const std::string& answer) {
 }
 
 // The same work as a plain program does it with the libraries' defaults.
+void PlainGet(const std::string& stylesheet, const std::string& answer) {
+  xmlDoc* styleDoc = xmlReadMemory(stylesheet.data(), static_cast<int>(stylesheet.size()),
+                                   nullptr, nullptr, XML_PARSE_NONET);
+  xsltStylesheet* style = xsltParseStylesheetDoc(styleDoc);
+  PlainTransform(style, answer);
+  xsltFreeStylesheet(style);
+}
+
 void PlainPipeline(benchmark::State& state) {
   const std::string answer = OrderAnswer(static_cast<std::size_t>(state.range(0)));
   const std::string stylesheet = ReadFile(ZOLODLV_STYLESHEET_PATH);
-  for (auto _ : state) {
-    xmlDoc* styleDoc = xmlReadMemory(stylesheet.data(), static_cast<int>(stylesheet.size()),
-                                     nullptr, nullptr, XML_PARSE_NONET);
-    xsltStylesheet* style = xsltParseStylesheetDoc(styleDoc);
-    PlainTransform(style, answer);
-    xsltFreeStylesheet(style);
-  }
+  for (auto _ : state) PlainGet(stylesheet, answer);
   state.SetItemsProcessed(state.iterations());
+}
+
+// One thread, a module GET and the plain pipeline in turn, each timed on its own: a machine
+// whose speed changes from one moment to the next slows both alike, so their ratio holds
+// where two separately run benchmarks can differ by a third. Which of the two goes first
+// alternates.
+void ModuleAgainstPlain(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const std::size_t size = static_cast<std::size_t>(state.range(0));
+  const std::string answer = OrderAnswer(size);
+  const std::string stylesheet = ReadFile(ZOLODLV_STYLESHEET_PATH);
+  const std::string id = OrderId(size);
+  const std::u16string url = u"/zolo_getorder/" + std::u16string(id.begin(), id.end()) + u".xml";
+  LoadedModule& module = Module();
+  Clock::duration moduleTime{};
+  Clock::duration plainTime{};
+  bool moduleFirst = true;
+  for (auto _ : state) {
+    for (int turn = 0; turn < 2; ++turn) {
+      const bool moduleTurn = (turn == 0) == moduleFirst;
+      LeanStream response;
+      const Clock::time_point start = Clock::now();
+      if (moduleTurn) {
+        if (module.Get(url, response) != 200) state.SkipWithError("the GET did not answer 200");
+      } else {
+        PlainGet(stylesheet, answer);
+      }
+      (moduleTurn ? moduleTime : plainTime) += Clock::now() - start;
+    }
+    moduleFirst = !moduleFirst;
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["module_us"] =
+      std::chrono::duration<double, std::micro>(moduleTime).count() / iterations;
+  state.counters["plain_us"] =
+      std::chrono::duration<double, std::micro>(plainTime).count() / iterations;
+  state.counters["module_over_plain"] = plainTime.count() > 0
+                                            ? static_cast<double>(moduleTime.count()) /
+                                                  static_cast<double>(plainTime.count())
+                                            : 0.0;
 }
 
 // The libraries' floor: the stylesheet compiled once and reused, which the module may not do.
@@ -248,6 +292,11 @@ void Sizes(benchmark::internal::Benchmark* b) {
   b->UseRealTime()->Unit(benchmark::kMicrosecond);
 }
 BENCHMARK(ModuleGet)->Apply(Sizes);
+BENCHMARK(ModuleAgainstPlain)
+    ->Arg(static_cast<std::int64_t>(kSizes[0]))
+    ->Arg(static_cast<std::int64_t>(kSizes[1]))
+    ->Arg(static_cast<std::int64_t>(kSizes[2]))
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainPipeline)->Apply(Sizes);
 BENCHMARK(ReusedStylesheet)->Apply(Sizes);
 
@@ -257,11 +306,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type != Run::RT_Iteration && !median) continue;
+      // run_name without the aggregate's suffix: "ModuleGet/2000/real_time/threads:8".
       const auto rate = run.counters.find("items_per_second");
-      if ((run.run_type == Run::RT_Iteration || median) && rate != run.counters.end()) {
-        // run_name without the aggregate's suffix: "ModuleGet/2000/real_time/threads:8".
-        rates_[run.run_name.str()] = rate->second.value;
-      }
+      if (rate != run.counters.end()) rates_[run.run_name.str()] = rate->second.value;
+      const auto paired = run.counters.find("module_over_plain");
+      if (paired != run.counters.end()) paired_[run.run_name.str()] = paired->second.value;
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -275,7 +325,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const double plain1 = Rate("PlainPipeline", size, 1);
       const double plain8 = Rate("PlainPipeline", size, 8);
       if (module1 <= 0 || module8 <= 0 || plain1 <= 0 || plain8 <= 0) continue;
-      std::printf("| ~%zu KB | %.2fx | %.2fx | %.1fx |\n", size / 1000, plain1 / module1,
+      // The paired run's ratio where it ran; the two separate runs' otherwise.
+      const auto paired = paired_.find("ModuleAgainstPlain/" + std::to_string(size));
+      const double oneThread = paired != paired_.end() ? paired->second : plain1 / module1;
+      std::printf("| ~%zu KB | %.2fx | %.2fx | %.1fx |\n", size / 1000, oneThread,
                   module8 / plain8, module8 / module1);
     }
   }
@@ -288,6 +341,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
   std::map<std::string, double> rates_;
+  std::map<std::string, double> paired_;
 };
 
 }  // namespace

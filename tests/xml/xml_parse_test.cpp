@@ -181,7 +181,8 @@ TEST_F(SecretFile, ExternalEntitiesAndDtdsAreRefused) {
     SCOPED_TRACE(doc.substr(0, 60));
     std::string fromBytes = ErrorOf([&] { XmlDocument::ParseBytes(doc); });
     std::string fromText = ErrorOf([&] { XmlDocument::ParseText(Utf16(doc)); });
-    for (const std::string& message : {fromBytes, fromText}) {
+    std::string fromUtf8 = ErrorOf([&] { XmlDocument::ParseUtf8(doc); });
+    for (const std::string& message : {fromBytes, fromText, fromUtf8}) {
       EXPECT_NE(message.find("DTD"), std::string::npos) << message;
       EXPECT_EQ(message.find("SECRET-MARKER"), std::string::npos);
     }
@@ -255,6 +256,20 @@ TEST(XmlElementRead, NamesChildrenAndAttributesCompareExactly) {
   EXPECT_EQ(root.Attribute(u"q:Kind"), u"qk");
   EXPECT_EQ(root.Attribute(u"kind"), std::nullopt);
   EXPECT_FALSE(XmlDocument::ParseText(u"<a/>").DocumentElement().HasChildNodes());
+}
+
+// References in an attribute value read as the characters they stand for, beside non-ASCII
+// characters, and the serialiser writes them back escaped.
+TEST(XmlElementRead, ReferencesInAttributesReadAsTheirCharacters) {
+  const std::string bytes = "<a v=\"x &amp; &#38; &lt;&#x41;&#10;\xD0\x96 &quot;\"/>";
+  for (const XmlDocument& doc : {XmlDocument::ParseUtf8(bytes), XmlDocument::ParseBytes(bytes)}) {
+    EXPECT_EQ(doc.DocumentElement().Attribute(u"v"), u"x & & <A\n\u0416 \"");
+    if (xmltest::kLibxml2) {
+      EXPECT_NE(doc.ToUtf8().find("v=\"x &amp; &amp; &lt;A&#10;\xD0\x96 &quot;\""),
+                std::string::npos)
+          << doc.ToUtf8();
+    }
+  }
 }
 
 TEST(XmlElementRead, AnElementKeepsItsDocumentAlive) {

@@ -20,13 +20,18 @@ using libxml::ErrorCapture;
 using libxml::FromXmlChars;
 using libxml::NodeOf;
 
-// No network access; entities stay references (no XML_PARSE_NOENT), no DTD is loaded (no
-// XML_PARSE_DTDLOAD), and the library's reports go to the capture only. Short texts and
-// attribute values are kept inside their nodes (XML_PARSE_COMPACT), which spares an allocation
-// for most values of an order; every call of libxml2 that changes or frees a text knows such
-// nodes, so the trees stay as usable by the XSLT processor as any other.
-constexpr int kSafeParseOptions =
-    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
+// No network access, no DTD loaded (no XML_PARSE_DTDLOAD), and the library's reports go to the
+// capture only. A document type declaration is refused before any of its declarations is read
+// (RefuseDocumentType), so a document can name no entity of its own: the only references it
+// may hold are the five predefined entities and character references, which are replaced as
+// they are read (XML_PARSE_NOENT). That spares libxml2 a second parse of every attribute value
+// that holds a reference or a non-ASCII character; the tree is the same. NOENT is safe only
+// together with that refusal. Short texts and attribute values are kept inside their nodes
+// (XML_PARSE_COMPACT), which spares an allocation for most values of an order; every call of
+// libxml2 that changes or frees a text knows such nodes, so the trees stay as usable by the
+// XSLT processor as any other.
+constexpr int kSafeParseOptions = XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOERROR |
+                                  XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
 
 constexpr const char* kDtdRefused = "a document type declaration (DTD) is not accepted";
 constexpr const char* kNulRefused = "the document holds a NUL character, which XML does not allow";
