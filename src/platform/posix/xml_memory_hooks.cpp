@@ -88,10 +88,14 @@ struct ThreadState {
 };
 thread_local ThreadState tState;
 
-// Owns the thread's pool and frees its chunks when the thread ends.
+// Owns the thread's pool and frees its chunks when the thread ends; a retired pool still holds
+// blocks in use and is left as it is.
 struct PoolOwner {
   std::unique_ptr<SmallBlockPool> pool;
-  ~PoolOwner() { tState.pool = nullptr; }
+  ~PoolOwner() {
+    tState.pool = nullptr;
+    if (tState.retired) static_cast<void>(pool.release());
+  }
 };
 thread_local PoolOwner tPoolOwner;
 
