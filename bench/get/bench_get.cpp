@@ -71,6 +71,12 @@ std::string OrderId(std::size_t size) {
   return id;
 }
 
+// The URL a delivery service sends for the order of that size.
+std::u16string OrderUrl(std::size_t size) {
+  const std::string id = OrderId(size);
+  return u"/zolo_getorder/" + std::u16string(id.begin(), id.end()) + u".xml";
+}
+
 // Host buffers as a host keeps them: the size in a header before the bytes, no bookkeeping.
 void* NewBuffer(std::int32_t size) {
   auto* block = static_cast<std::int32_t*>(std::malloc(sizeof(std::max_align_t) + size));
@@ -191,8 +197,7 @@ LoadedModule& Module() {
 
 void ModuleGet(benchmark::State& state) {
   const std::size_t size = static_cast<std::size_t>(state.range(0));
-  const std::string id = OrderId(size);
-  const std::u16string url = u"/zolo_getorder/" + std::u16string(id.begin(), id.end()) + u".xml";
+  const std::u16string url = OrderUrl(size);
   LoadedModule& module = Module();
   std::size_t body = 0;
   for (auto _ : state) {
@@ -244,8 +249,7 @@ void ModuleAgainstPlain(benchmark::State& state) {
   const std::size_t size = static_cast<std::size_t>(state.range(0));
   const std::string answer = OrderAnswer(size);
   const std::string stylesheet = ReadFile(ZOLODLV_STYLESHEET_PATH);
-  const std::string id = OrderId(size);
-  const std::u16string url = u"/zolo_getorder/" + std::u16string(id.begin(), id.end()) + u".xml";
+  const std::u16string url = OrderUrl(size);
   LoadedModule& module = Module();
   Clock::duration moduleTime{};
   Clock::duration plainTime{};

@@ -60,9 +60,16 @@ void SmallBlockPool::Recycle() noexcept {
   for (std::size_t i = kept; i < chunkCount_; ++i) {
     Unpoison(chunks_[i].base, chunks_[i].size);
     std::free(chunks_[i].base);
-    chunks_[i] = {};
   }
-  chunkCount_ = kept;
+  KeepChunks(kept);
+}
+
+void SmallBlockPool::Forget() noexcept { KeepChunks(0); }
+
+// The first `count` chunks stay the pool's, every block in them free, carving from the first.
+void SmallBlockPool::KeepChunks(std::size_t count) noexcept {
+  for (std::size_t i = count; i < chunkCount_; ++i) chunks_[i] = {};
+  chunkCount_ = count;
   for (void*& list : free_) list = nullptr;
   live_ = 0;
   if (chunkCount_ > 0) {
@@ -71,15 +78,6 @@ void SmallBlockPool::Recycle() noexcept {
     current_ = 0;
     next_ = end_ = nullptr;
   }
-}
-
-void SmallBlockPool::Forget() noexcept {
-  for (std::size_t i = 0; i < chunkCount_; ++i) chunks_[i] = {};
-  chunkCount_ = 0;
-  current_ = 0;
-  next_ = end_ = nullptr;
-  for (void*& list : free_) list = nullptr;
-  live_ = 0;
 }
 
 }  // namespace platform::libxml

@@ -112,6 +112,7 @@ class SmallBlockPool {
   void* Carve(std::size_t sizeClass) noexcept;
   bool NextChunk(std::size_t bytes) noexcept;
   void StartAt(std::size_t chunk) noexcept;
+  void KeepChunks(std::size_t count) noexcept;
 
   Chunk chunks_[kMaxChunks];
   std::size_t chunkCount_ = 0;

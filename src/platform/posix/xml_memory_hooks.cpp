@@ -23,14 +23,6 @@
 namespace platform::libxml {
 namespace {
 
-struct MemoryFunctions {
-  xmlFreeFunc free = nullptr;
-  xmlMallocFunc malloc = nullptr;
-  xmlMallocFunc mallocAtomic = nullptr;
-  xmlReallocFunc realloc = nullptr;
-  xmlStrdupFunc strdup = nullptr;
-};
-
 // The functions in place before ours, stored once before ours are set. libxml2 reads its own
 // five without any ordering, so a thread that already calls ours may not yet see this store;
 // until it does it reads the C library's, which are libxml2's defaults.
@@ -46,12 +38,25 @@ struct PreviousFunctions {
   std::atomic<ReallocFunction> realloc{std::realloc};
   std::atomic<StrdupFunction> strdup{::strdup};
 
-  void Store(const MemoryFunctions& functions) noexcept {
-    free.store(functions.free, std::memory_order_release);
-    malloc.store(functions.malloc, std::memory_order_release);
-    mallocAtomic.store(functions.mallocAtomic, std::memory_order_release);
-    realloc.store(functions.realloc, std::memory_order_release);
-    strdup.store(functions.strdup, std::memory_order_release);
+  // Takes libxml2's current five; false when it has none to give.
+  bool TakeCurrent() noexcept {
+    xmlFreeFunc currentFree = nullptr;
+    xmlMallocFunc currentMalloc = nullptr;
+    xmlMallocFunc currentMallocAtomic = nullptr;
+    xmlReallocFunc currentRealloc = nullptr;
+    xmlStrdupFunc currentStrdup = nullptr;
+    if (xmlGcMemGet(&currentFree, &currentMalloc, &currentMallocAtomic, &currentRealloc,
+                    &currentStrdup) != 0 ||
+        currentFree == nullptr || currentMalloc == nullptr || currentMallocAtomic == nullptr ||
+        currentRealloc == nullptr || currentStrdup == nullptr) {
+      return false;
+    }
+    free.store(currentFree, std::memory_order_release);
+    malloc.store(currentMalloc, std::memory_order_release);
+    mallocAtomic.store(currentMallocAtomic, std::memory_order_release);
+    realloc.store(currentRealloc, std::memory_order_release);
+    strdup.store(currentStrdup, std::memory_order_release);
+    return true;
   }
 };
 PreviousFunctions gPrevious;
@@ -151,22 +156,26 @@ bool PoolAllowed() noexcept {
   return gAbandoned.scopes.load(std::memory_order_acquire) < kMaxAbandonedScopes;
 }
 
-SmallBlockPool* ServingPool() noexcept { return tState.serving ? tState.pool : nullptr; }
+// The thread's pool while a scope serves from it; the process-wide check comes first, so that
+// no thread's state is read while no scope serves anywhere.
+SmallBlockPool* ServingPool() noexcept {
+  return AnyPoolBlocks() && tState.serving ? tState.pool : nullptr;
+}
+
+// A block of the serving pool, or null: no scope serves, or the request is not the pool's.
+void* FromServingPool(std::size_t size) noexcept {
+  SmallBlockPool* pool = ServingPool();
+  return pool != nullptr ? pool->Allocate(size) : nullptr;
+}
 
 void* PoolMalloc(std::size_t size) {
-  if (!AnyPoolBlocks()) return PreviousMalloc(size);
-  if (SmallBlockPool* pool = ServingPool()) {
-    if (void* block = pool->Allocate(size)) return block;
-  }
-  return PreviousMalloc(size);
+  void* block = FromServingPool(size);
+  return block != nullptr ? block : PreviousMalloc(size);
 }
 
 void* PoolMallocAtomic(std::size_t size) {
-  if (!AnyPoolBlocks()) return PreviousMallocAtomic(size);
-  if (SmallBlockPool* pool = ServingPool()) {
-    if (void* block = pool->Allocate(size)) return block;
-  }
-  return PreviousMallocAtomic(size);
+  void* block = FromServingPool(size);
+  return block != nullptr ? block : PreviousMallocAtomic(size);
 }
 
 bool OwnedByThisThread(const void* block) noexcept {
@@ -199,7 +208,7 @@ void* PoolRealloc(void* block, std::size_t size) {
 }
 
 char* PoolStrdup(const char* text) {
-  if (!AnyPoolBlocks() || ServingPool() == nullptr) return PreviousStrdup(text);
+  if (ServingPool() == nullptr) return PreviousStrdup(text);
   const std::size_t size = std::strlen(text) + 1;
   auto* copy = static_cast<char*>(PoolMalloc(size));
   if (copy != nullptr) std::memcpy(copy, text, size);
@@ -210,14 +219,7 @@ bool SetHooks() noexcept {
   if (gHooksSet.load(std::memory_order_acquire)) return true;
   const std::lock_guard<std::mutex> hold(gSetLock);
   if (gHooksSet.load(std::memory_order_relaxed)) return true;
-  MemoryFunctions previous;
-  if (xmlGcMemGet(&previous.free, &previous.malloc, &previous.mallocAtomic, &previous.realloc,
-                  &previous.strdup) != 0 ||
-      previous.free == nullptr || previous.malloc == nullptr || previous.mallocAtomic == nullptr ||
-      previous.realloc == nullptr || previous.strdup == nullptr) {
-    return false;
-  }
-  gPrevious.Store(previous);
+  if (!gPrevious.TakeCurrent()) return false;
   // Once set, libxml2 may call this code from any thread at any time.
   PinSelfModule();
   if (xmlGcMemSetup(PoolFree, PoolMalloc, PoolMallocAtomic, PoolRealloc, PoolStrdup) != 0) {
