@@ -14,7 +14,6 @@
 #include "platform/resources.h"
 #include "platform/text.h"
 #include "platform/xml.h"
-#include "platform/xmlmemory.h"
 #include "platform/xmlthread.h"
 
 namespace delivery {
@@ -79,9 +78,9 @@ TOrderResult TZOLODeliveryInterface::GetResXML(const std::u16string& ExtID) {
     // The answer stays in the host's UTF-8 up to the parser; only its log line needs it as text.
     const std::string answer = frame::ExecuteXMLBytes(command);
     LogStampedMade(2, [&] { return u" << intfcom.ExecuteXML " + platform::Utf8ToUtf16(answer); });
-    // The documents below and everything the XML library makes for them live in memory of this
-    // query's own, given back whole when they are gone.
-    const platform::XmlWorkMemory memory;
+    // Each call into the XML service below borrows what it needs of the thread for its own length
+    // only, so the log lines between them, which in test mode reach the host's error service on
+    // this thread, run with the thread as the host left it.
     const platform::XmlDocument answerDoc = platform::XmlDocument::ParseUtf8(answer);
     platform::XmlDocument stylesheet = ParseOrderStylesheet();
     LogStamped(2, u" >> TransformNode");

@@ -13,6 +13,11 @@ struct LoadResult {
 // A plain name follows the system's search order (on POSIX: the RUNPATH of the module first).
 LoadResult LoadLibraryByName(const std::string& name);
 
+// The library of that file name (no folder) that the process has loaded already, found among the
+// loaded modules without looking at the file system; null when none is. It takes a reference that
+// is never given back, so the library stays for as long as the caller may use it.
+void* FindLoadedLibrary(const std::string& fileName);
+
 // Null when the library has no such entry point.
 void* LookupSymbol(void* library, const char* name);
 

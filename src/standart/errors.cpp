@@ -97,11 +97,15 @@ std::string BesideThisModule() {
   }
 }
 
-// The plain name first: it finds the service the host has already loaded, wherever from, and
-// otherwise follows the system's search order. Only then the copy beside this module.
+// The service the host has loaded already, wherever from; otherwise the copy beside this module,
+// by its full path; and only then the plain name, which follows the system's search order. A
+// library of that name planted in a folder that the search visits (the current folder, PATH)
+// is never loaded while a copy stands beside the module.
 platform::LoadResult OpenLibrary() {
-  std::vector<std::string> places{kLibraryName};
+  if (void* loaded = platform::FindLoadedLibrary(kLibraryName)) return {loaded, 0};
+  std::vector<std::string> places;
   if (std::string beside = BesideThisModule(); !beside.empty()) places.push_back(beside);
+  places.push_back(kLibraryName);
   return LoadFromFirstPlace(places, platform::LoadLibraryByName);
 }
 

@@ -29,8 +29,12 @@ ThreadOutcome RunOnOneThread(int index, const std::string& answer) {
     }
     try {
       platform::XmlDocument doc = platform::XmlDocument::ParseBytes("<a/>");
-      platform::TransformToDocument(doc.DocumentElement(),
-                                    platform::XmlDocument::ParseBytes("<" + tag + "/>"));
+      platform::TransformToDocument(
+          doc.DocumentElement(),
+          platform::XmlDocument::ParseBytes(
+              "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+              "<xsl:template match=\"/\"><xsl:message terminate=\"yes\">stopped at " +
+              tag + ";</xsl:message></xsl:template></xsl:stylesheet>"));
     } catch (const platform::XmlError& error) {
       outcome.transformMessage = error.what();
     }
@@ -65,7 +69,8 @@ TEST(XmlConcurrency, ThreadsKeepTheirMessagesAndResultsApart) {
     if (xmltest::kLibxml2) {
       EXPECT_EQ(outcome.parseMessage.find(';'), std::string::npos) << outcome.parseMessage;
     }
-    EXPECT_TRUE(xmltest::MentionsOnLibxml2(outcome.transformMessage, "not a stylesheet"))
+    // The transformation's own messages go to its context, so they stay with their thread too.
+    EXPECT_TRUE(xmltest::MentionsOnLibxml2(outcome.transformMessage, "stopped at " + tag + ";"))
         << outcome.transformMessage;
     EXPECT_EQ(outcome.order, expectedOrder);
   }

@@ -75,15 +75,18 @@ TEST(XmlTransform, AStylesheetStillSharedIsNotConsumed) {
             "<out/>");
 }
 
+// A stylesheet that does not compile gets one fixed message: what libxslt says of it goes to its
+// process-wide error function, which is the host's. A failed transformation carries the
+// library's own words.
 TEST(XmlTransform, FailuresCarryTheLibrarysMessage) {
   struct Case {
     std::string stylesheet;
     const char* expectedPart;
   };
   const Case cases[] = {
-      {"<a/>", "not a stylesheet"},
+      {"<a/>", "not a valid XSLT stylesheet"},
       {Stylesheet("<xsl:template match=\"/\"><xsl:value-of select=\"(\"/></xsl:template>"),
-       "Invalid expression"},
+       "not a valid XSLT stylesheet"},
       {Stylesheet("<xsl:template match=\"/\"><xsl:message terminate=\"yes\">stopped by the "
                   "sheet</xsl:message></xsl:template>"),
        "stopped by the sheet"},
@@ -161,7 +164,7 @@ TEST_F(HostileStylesheet, CannotIncludeOrImportAFile) {
     std::string outcome =
         Outcome(Stylesheet(std::string("<") + element + " href=\"" + FileUri(include_) + "\"/>"));
     EXPECT_EQ(outcome.find("included"), std::string::npos) << outcome;
-    EXPECT_TRUE(xmltest::MentionsOnLibxml2(outcome, "read rights")) << outcome;
+    EXPECT_TRUE(xmltest::MentionsOnLibxml2(outcome, "may not include or import")) << outcome;
   }
 }
 

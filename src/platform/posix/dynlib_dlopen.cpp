@@ -3,10 +3,11 @@
 #include "platform/dynlib.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <cerrno>
 #include <cstring>
-
+#include <string>
 
 namespace platform {
 namespace {
@@ -25,7 +26,32 @@ int ErrorCodeOf(const char* message) {
   return missing ? kModuleNotFound : kBadExecutable;
 }
 
+struct LoadedSearch {
+  const std::string* fileName;
+  std::string path;  // the loaded object's name as the loader keeps it
+};
+
+int MatchFileName(dl_phdr_info* info, std::size_t /*size*/, void* data) {
+  auto* search = static_cast<LoadedSearch*>(data);
+  if (info->dlpi_name == nullptr || info->dlpi_name[0] == '\0') return 0;
+  const char* slash = std::strrchr(info->dlpi_name, '/');
+  const char* name = slash != nullptr ? slash + 1 : info->dlpi_name;
+  if (*search->fileName != name) return 0;
+  search->path = info->dlpi_name;
+  return 1;  // the first in load order
+}
+
 }  // namespace
+
+void* FindLoadedLibrary(const std::string& fileName) {
+  LoadedSearch search{&fileName, {}};
+  if (dl_iterate_phdr(MatchFileName, &search) == 0) return nullptr;
+  // The name the loader keeps for the object matches it exactly, so RTLD_NOLOAD finds it without
+  // a search; should it have gone meanwhile, nothing is loaded in its place.
+  void* handle = dlopen(search.path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  dlerror();
+  return handle;
+}
 
 LoadResult LoadLibraryByName(const std::string& name) {
   LoadResult result;

@@ -1,11 +1,9 @@
 // One-time setup of libxml2 and libxslt, error capture and handle helpers.
 #include "platform/posix/libxml_support.h"
 
-#include <libxml/catalog.h>
 #include <libxml/parser.h>
 #include <libxslt/security.h>
 #include <libxslt/xslt.h>
-#include <libxslt/xsltutils.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -29,32 +27,28 @@ void CaptureStructured(void* /*context*/, xmlErrorPtr error) {
   Append("\n");
 }
 
-// Every file and network operation of a transformation is refused, including xsl:import and
-// xsl:include while a stylesheet is compiled (these use the default preferences).
-void ForbidFilesAndNetwork() {
+void InitialiseLibraries() {
+  // Only the libraries' own one-time set-up, which they need before any use and which changes
+  // nothing a host or another user of them has chosen. Their error functions, memory functions
+  // and default security preferences stay the process's own.
+  xmlInitParser();
+  xsltInit();
+}
+
+// Every file and network operation of a transformation is refused. The preferences are given to
+// each transformation context; libxslt's process-wide defaults are never touched.
+xsltSecurityPrefs* NewForbiddingPreferences() {
   xsltSecurityPrefsPtr prefs = xsltNewSecurityPrefs();
+  if (prefs == nullptr) return nullptr;
   for (xsltSecurityOption option :
        {XSLT_SECPREF_READ_FILE, XSLT_SECPREF_WRITE_FILE, XSLT_SECPREF_CREATE_DIRECTORY,
         XSLT_SECPREF_READ_NETWORK, XSLT_SECPREF_WRITE_NETWORK}) {
-    xsltSetSecurityPrefs(prefs, option, xsltSecurityForbid);
+    if (xsltSetSecurityPrefs(prefs, option, xsltSecurityForbid) != 0) {
+      xsltFreeSecurityPrefs(prefs);
+      return nullptr;
+    }
   }
-  xsltSetDefaultSecurityPrefs(prefs);  // lives as long as the process
-}
-
-void InitialiseLibraries() {
-  xmlInitParser();
-  // libxml2 sets up its catalog list the first time a document names a catalog; done here, that
-  // lasting setup never happens inside a piece of work whose memory is recycled after it.
-#ifdef LIBXML_CATALOG_ENABLED
-  xmlInitializeCatalog();
-#endif
-  xsltInit();
-  // libxslt's error handler is process-wide; it forwards to the capture of the calling
-  // thread, so concurrent transformations keep their messages apart and nothing reaches stderr.
-  xsltSetGenericErrorFunc(nullptr, CaptureFormatted);
-  xmlThrDefSetGenericErrorFunc(nullptr, CaptureFormatted);
-  xmlThrDefSetStructuredErrorFunc(nullptr, CaptureStructured);
-  ForbidFilesAndNetwork();
+  return prefs;
 }
 
 std::string TrimmedClauses(const std::string& text) {
@@ -99,6 +93,13 @@ void CaptureFormatted(void* /*context*/, const char* format, ...) {
 void EnsureLibrariesReady() {
   static std::once_flag once;
   std::call_once(once, InitialiseLibraries);
+}
+
+xsltSecurityPrefs* ForbidFilesAndNetwork() {
+  // Made once and never freed: a transformation on another thread may be using it while the
+  // process ends. Read-only after it is made, so any number of contexts share it.
+  static xsltSecurityPrefs* const prefs = NewForbiddingPreferences();
+  return prefs;
 }
 
 ErrorCapture::ErrorCapture()

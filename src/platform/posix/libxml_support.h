@@ -3,6 +3,7 @@
 #pragma once
 
 #include <libxml/tree.h>
+#include <libxslt/security.h>
 
 #include <memory>
 #include <string>
@@ -11,12 +12,16 @@
 
 namespace platform::libxml {
 
-// Initialises libxml2 and libxslt once per process (thread-safe) and installs the security
-// preferences that keep transformations away from files and the network.
+// Initialises libxml2 and libxslt once per process (thread-safe); sets nothing of theirs.
 void EnsureLibrariesReady();
 
-// While alive, the libraries' error messages on this thread go to this scope instead of
-// stderr. Scopes may nest; the previous handlers are restored on exit.
+// The module's security preferences for a transformation context: every file and network
+// operation refused. Null when they could not be made; a context must then not run.
+xsltSecurityPrefs* ForbidFilesAndNetwork();
+
+// While alive, libxml2's error messages on the calling thread go to this scope instead of to
+// the thread's handlers; those are the caller's again when it ends. Scopes may nest. A scope
+// belongs around one call into the library, so that nothing else runs while it is in place.
 class ErrorCapture {
  public:
   ErrorCapture();
@@ -37,7 +42,8 @@ class ErrorCapture {
   std::string captured_;
 };
 
-// Appends a printf-style message to the capture of the calling thread (libxslt's handlers).
+// Appends a printf-style message to the capture of the calling thread (the generic handler, and
+// a transformation context's own).
 void CaptureFormatted(void* context, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 struct DocDeleter {

@@ -42,14 +42,37 @@ struct TransformContextDeleter {
   }
 };
 
-// libxslt compiles a stylesheet out of a tree that it then owns and rewrites.
-StylesheetPtr Compile(DocPtr tree, const ErrorCapture& capture) {
+bool IsXsltElement(const xmlNode* node, const char* localName) {
+  static constexpr char kXsltNamespace[] = "http://www.w3.org/1999/XSL/Transform";
+  return node->type == XML_ELEMENT_NODE && node->ns != nullptr && node->ns->href != nullptr &&
+         xmlStrEqual(node->ns->href, reinterpret_cast<const xmlChar*>(kXsltNamespace)) != 0 &&
+         xmlStrEqual(node->name, reinterpret_cast<const xmlChar*>(localName)) != 0;
+}
+
+// libxslt loads an included or imported stylesheet while it compiles, under its process-wide
+// default security preferences, which are the host's to choose. The module's stylesheets stand
+// alone, so one that names another is refused before libxslt could load anything.
+void RefuseIncludesAndImports(xmlDoc* tree) {
+  const xmlNode* root = xmlDocGetRootElement(tree);
+  if (root == nullptr) return;
+  for (const xmlNode* top = root->children; top != nullptr; top = top->next) {
+    if (IsXsltElement(top, "include") || IsXsltElement(top, "import")) {
+      throw XmlError("the stylesheet may not include or import another stylesheet");
+    }
+  }
+}
+
+// libxslt compiles a stylesheet out of a tree that it then owns and rewrites. What it says of a
+// broken stylesheet goes to its process-wide error function, which is the host's and stays so;
+// the stylesheet is the module's own, so a fixed message says enough.
+StylesheetPtr Compile(DocPtr tree) {
+  RefuseIncludesAndImports(tree.get());
   StylesheetPtr style;
   {
     const std::lock_guard<std::mutex> hold(StylesheetLock());
     style.reset(xsltParseStylesheetDoc(tree.get()));
   }
-  if (!style) capture.Raise("the stylesheet is not a valid XSLT stylesheet");
+  if (!style) throw XmlError("the stylesheet is not a valid XSLT stylesheet");
   tree.release();  // owned by style now
   return style;
 }
@@ -122,7 +145,10 @@ DocPtr Apply(xsltStylesheet* style, xmlDoc* source, const ErrorCapture& capture)
   std::unique_ptr<xsltTransformContext, TransformContextDeleter> context(
       xsltNewTransformContext(style, source));
   if (!context) capture.Raise("out of memory creating the transformation");
-  xsltSetCtxtSecurityPrefs(xsltGetDefaultSecurityPrefs(), context.get());
+  xsltSecurityPrefs* forbidden = libxml::ForbidFilesAndNetwork();
+  if (forbidden == nullptr || xsltSetCtxtSecurityPrefs(forbidden, context.get()) != 0) {
+    capture.Raise("out of memory setting the transformation's security preferences");
+  }
   xsltSetTransformErrorFunc(context.get(), nullptr, libxml::CaptureFormatted);
   DocPtr result(xsltApplyStylesheetUser(style, source, nullptr, nullptr, nullptr, context.get()));
   if (!result || context->state != XSLT_STATE_OK) capture.Raise("the transformation failed");
@@ -132,7 +158,7 @@ DocPtr Apply(xsltStylesheet* style, xmlDoc* source, const ErrorCapture& capture)
 
 XmlDocument Transform(const XmlElement& source, DocPtr stylesheetTree,
                       const ErrorCapture& capture) {
-  StylesheetPtr style = Compile(std::move(stylesheetTree), capture);
+  StylesheetPtr style = Compile(std::move(stylesheetTree));
   DocPtr ownCopy;
   xmlDoc* sourceDoc = SourceDocument(libxml::NodeOf(source), ownCopy, capture);
   return libxml::WrapDocument(Apply(style.get(), sourceDoc, capture));

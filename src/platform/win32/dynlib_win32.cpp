@@ -11,13 +11,33 @@ namespace {
 
 std::wstring Wide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
 
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// A drive's root path (C:\...) or a UNC path (\\server\...): the only paths that
+// LOAD_WITH_ALTERED_SEARCH_PATH is defined for.
+bool IsAbsolutePath(const std::wstring& path) {
+  if (path.size() >= 3 && path[1] == L':' && IsSeparator(path[2])) return true;
+  return path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]);
+}
+
 }  // namespace
 
 LoadResult LoadLibraryByName(const std::string& name) {
   LoadResult result;
-  result.handle = LoadLibraryW(Wide(Utf8ToUtf16(name)).c_str());
+  const std::wstring wide = Wide(Utf8ToUtf16(name));
+  // A library loaded by its full path finds its own dependencies in its folder first, not in the
+  // host's current folder.
+  const DWORD flags = IsAbsolutePath(wide) ? LOAD_WITH_ALTERED_SEARCH_PATH : 0;
+  result.handle = LoadLibraryExW(wide.c_str(), nullptr, flags);
   if (result.handle == nullptr) result.errorCode = static_cast<int>(GetLastError());
   return result;
+}
+
+void* FindLoadedLibrary(const std::string& fileName) {
+  // Looks among the modules of the process by name only: no file is searched for or loaded.
+  HMODULE module = nullptr;
+  if (!GetModuleHandleExW(0, Wide(Utf8ToUtf16(fileName)).c_str(), &module)) return nullptr;
+  return module;
 }
 
 void* LookupSymbol(void* library, const char* name) {
