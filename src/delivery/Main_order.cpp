@@ -46,18 +46,11 @@ TOrderResult ResultOf(const platform::XmlDocument& output) {
   return result;
 }
 
-bool IsAscii(std::string_view bytes) {
-  for (const char c : bytes) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-
 // The "order" resource as a document. ASCII reads alike in every ANSI code page and in UTF-8, so
 // such a resource is parsed from its bytes as they are.
 platform::XmlDocument ParseOrderStylesheet() {
   const std::optional<std::string_view> bytes = platform::FindResourceBytes("order");
-  if (bytes && IsAscii(*bytes)) return platform::XmlDocument::ParseUtf8(*bytes);
+  if (bytes && platform::IsAscii(*bytes)) return platform::XmlDocument::ParseStylesheet(*bytes);
   return platform::XmlDocument::ParseText(LoadResourceText("order"));
 }
 

@@ -5,10 +5,14 @@
   <xsl:output method="xml" encoding="UTF-8" indent="no"/>
   <xsl:strip-space elements="*"/>
 
-  <!-- Identity: everything the rules below do not take is copied. -->
+  <!-- Identity: everything the rules below do not take is copied. Attributes and children are
+       processed in two steps, in the order "@*|node()" would give them (attributes first, both
+       in document order): the processor then needs no merged node-set, and walks the children
+       without an expression. -->
   <xsl:template match="@*|node()">
     <xsl:copy>
-      <xsl:apply-templates select="@*|node()"/>
+      <xsl:apply-templates select="@*"/>
+      <xsl:apply-templates/>
     </xsl:copy>
   </xsl:template>
 
@@ -25,7 +29,7 @@
 
   <!-- A successful answer: only its content goes on. -->
   <xsl:template match="QP6QueryResult[@Status = 'Ok']">
-    <xsl:apply-templates select="node()"/>
+    <xsl:apply-templates/>
   </xsl:template>
 
   <!-- A host error. -->

@@ -112,14 +112,32 @@ bool IsWellFormedUtf8(std::string_view bytes) {
       bytes.remove_prefix(sizeof(std::uint64_t));
       continue;
     }
-    if (static_cast<unsigned char>(bytes[0]) < 0x80) {
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    if (lead < 0x80) {
       bytes.remove_prefix(1);
+      continue;
+    }
+    // Two-byte sequences (Latin, Greek, Cyrillic, ...) need only the range of their lead byte:
+    // C2 to DF can encode neither an overlong form nor a surrogate.
+    if (lead >= 0xC2 && lead <= 0xDF && bytes.size() >= 2 &&
+        IsContinuation(static_cast<unsigned char>(bytes[1]))) {
+      bytes.remove_prefix(2);
       continue;
     }
     char32_t codePoint = 0;
     const std::size_t length = SequenceAt(bytes, codePoint);
     if (length == 0) return false;
     bytes.remove_prefix(length);
+  }
+  return true;
+}
+
+bool IsAscii(std::string_view bytes) {
+  for (; bytes.size() >= sizeof(std::uint64_t); bytes.remove_prefix(sizeof(std::uint64_t))) {
+    if (!IsAsciiWord(bytes.data())) return false;
+  }
+  for (const char c : bytes) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
   }
   return true;
 }

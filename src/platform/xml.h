@@ -72,6 +72,10 @@ class XmlDocument {
   // UTF-8 bytes read as text: the same document as ParseText(Utf8ToUtf16(utf8)) for every
   // input, ill-formed UTF-8 included, without the detour through UTF-16 where it is not needed.
   static XmlDocument ParseUtf8(std::string_view utf8);
+  // A stylesheet as UTF-8, read as ParseUtf8 reads it, but keeping only what XSLT reads of a
+  // stylesheet: comments, processing instructions and whitespace-only text between elements may
+  // be left out (whitespace that xsl:text or xml:space="preserve" holds stays).
+  static XmlDocument ParseStylesheet(std::string_view utf8);
 
   // Raises XmlError when the document has no document element.
   XmlElement DocumentElement() const;

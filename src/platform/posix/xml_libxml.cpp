@@ -49,13 +49,27 @@ void RefuseDocumentType(void* context, const xmlChar* /*name*/, const xmlChar* /
   xmlStopParser(parser);
 }
 
-XmlDocument Parse(std::string_view bytes, const char* encoding, int extraOptions) {
+// What the parser keeps of a document: everything, or for a stylesheet only what XSLT reads of
+// it (its elements and their texts). XSLT ignores comments and processing instructions in a
+// stylesheet, and whitespace-only text between its elements unless xsl:text or xml:space says
+// otherwise; the parser keeps whitespace in an element that holds nothing else (xsl:text) and
+// under xml:space="preserve", so a stylesheet means the same without them and compiles from
+// fewer nodes.
+enum class Keep { Everything, StylesheetMarkup };
+
+XmlDocument Parse(std::string_view bytes, const char* encoding, int extraOptions,
+                  Keep keep = Keep::Everything) {
   libxml::EnsureLibrariesReady();
   if (bytes.size() > static_cast<std::size_t>(INT_MAX)) throw XmlError("XML document too large");
   ErrorCapture capture;
   std::unique_ptr<xmlParserCtxt, ParserContextDeleter> parser(xmlNewParserCtxt());
   if (!parser || parser->sax == nullptr) capture.Raise("out of memory creating an XML parser");
   parser->sax->internalSubset = RefuseDocumentType;
+  if (keep == Keep::StylesheetMarkup) {
+    parser->sax->comment = nullptr;
+    parser->sax->processingInstruction = nullptr;
+    extraOptions |= XML_PARSE_NOBLANKS;
+  }
   libxml::DocPtr doc(xmlCtxtReadMemory(parser.get(), bytes.data(), static_cast<int>(bytes.size()),
                                        nullptr, encoding, kSafeParseOptions | extraOptions));
   // A parser stopped at a document type declaration may still hand back a tree, empty and
@@ -128,6 +142,15 @@ std::string Serialise(const XmlDocument& document) {
   return text;
 }
 
+// Text that is decoded already, as NUL-free, well-formed UTF-8: the parser's default reading.
+// No encoding is named to it, so that it does not run its UTF-8 to UTF-8 converter over the
+// whole text; an encoding that the XML declaration names no longer applies and is ignored
+// (XML_PARSE_IGNORE_ENC). Such bytes can only be detected as UTF-8, and a leading byte-order
+// mark is skipped as before.
+XmlDocument ParseDecoded(std::string_view utf8, Keep keep = Keep::Everything) {
+  return Parse(utf8, nullptr, XML_PARSE_IGNORE_ENC, keep);
+}
+
 }  // namespace
 
 XmlDocument XmlDocument::ParseBytes(std::string_view bytes) { return Parse(bytes, nullptr, 0); }
@@ -136,7 +159,7 @@ XmlDocument XmlDocument::ParseText(std::u16string_view text) {
   // libxml2 would take a NUL for the end of the input and parse only what stands before it.
   if (text.find(u'\0') != std::u16string_view::npos) throw XmlError(kNulRefused);
   // The text is decoded already; an encoding named by its declaration no longer applies.
-  return Parse(libxml::ToXmlChars(text), "UTF-8", XML_PARSE_IGNORE_ENC);
+  return ParseDecoded(libxml::ToXmlChars(text));
 }
 
 XmlDocument XmlDocument::ParseUtf8(std::string_view utf8) {
@@ -144,7 +167,15 @@ XmlDocument XmlDocument::ParseUtf8(std::string_view utf8) {
   // Well-formed UTF-8 is exactly the bytes ParseText would hand the parser; anything else is
   // first decoded the way every text of the module is.
   if (!IsWellFormedUtf8(utf8)) return ParseText(Utf8ToUtf16(utf8));
-  return Parse(utf8, "UTF-8", XML_PARSE_IGNORE_ENC);
+  return ParseDecoded(utf8);
+}
+
+XmlDocument XmlDocument::ParseStylesheet(std::string_view utf8) {
+  if (utf8.find('\0') != std::string_view::npos) throw XmlError(kNulRefused);
+  if (!IsWellFormedUtf8(utf8)) {
+    return ParseDecoded(libxml::ToXmlChars(Utf8ToUtf16(utf8)), Keep::StylesheetMarkup);
+  }
+  return ParseDecoded(utf8, Keep::StylesheetMarkup);
 }
 
 XmlElement XmlDocument::DocumentElement() const {
