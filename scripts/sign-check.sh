@@ -125,7 +125,7 @@ serve_readme_requests() {
     echo "FAILED: the simulator ended with ${status} on Ctrl-C" >&2
     failures=$((failures + 1))
   fi
-  if [ "$(tail -n 1 "${work}/logs/zolodlv.log" | tr -d '\r')" != " Destroy" ]; then
+  if [[ "$(tail -n 1 "${work}/logs/zolodlv.log" | tr -d '\r')" != *" Destroy" ]]; then
     echo "FAILED: the module's log does not end with its ' Destroy' line" >&2
     failures=$((failures + 1))
   fi
