@@ -100,10 +100,3 @@ function(zolodlv_check_refuses_other_dll)
   set_tests_properties(module-exports-check-refuses-another-dll PROPERTIES
     PASS_REGULAR_EXPRESSION "exports are \\[AddNoStackDumpException;")
 endfunction()
-
-# GCC 12 for MinGW reports these two from inside its own libstdc++ headers once they are
-# inlined at -O2 (string replace and streambuf reads): the ranges it names are impossible. They
-# stay visible as warnings, but do not stop the optimised build.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  target_compile_options(zolodlv_warnings INTERFACE -Wno-error=null-dereference -Wno-error=restrict)
-endif()

@@ -9,7 +9,10 @@ if [ ${#presets[@]} -eq 0 ]; then presets=(default abi32 release tsan mingw32); 
 native=(cmake g++ make pkg-config libxml2-dev libxslt1-dev libpcre2-dev libgtest-dev libgmock-dev
         libbenchmark-dev libcpp-httplib-dev curl)
 i386=(g++-multilib libxml2-dev:i386 libxslt1-dev:i386 libpcre2-dev:i386 libgtest-dev:i386 libgmock-dev:i386)
-mingw=(g++-mingw-w64-i686-posix mingw-w64-i686-dev googletest wine wine32:i386 dpkg-dev)
+# The package: zip writes its reproducible ZIP, osslsigncode signs the DLL, openssl makes the
+# throwaway certificate of the signing check.
+mingw=(g++-mingw-w64-i686-posix mingw-w64-i686-dev googletest wine wine32:i386 dpkg-dev
+       zip osslsigncode openssl)
 fuzz=(clang libclang-rt-14-dev)
 
 want=()
