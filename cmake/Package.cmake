@@ -1,14 +1,15 @@
 # The release package for the host's integrator: `cmake --build --preset mingw32 --target
 # package` makes zolodlv-<version>-win32.zip with the DLL, its installation notes, the HTTP
-# interface description and the SHA-256 sums of those three, and nothing else: the stand-in
+# interface description with the schema of its order document, and the SHA-256 sums of those
+# four, and nothing else: the stand-in
 # error service and the test programs have no install rule.
 if(NOT WIN32)
   return()
 endif()
 
-set(ZOLODLV_PACKAGE_MEMBERS zolodlv.dll INSTALL.txt openapi.yaml)
+set(ZOLODLV_PACKAGE_MEMBERS zolodlv.dll INSTALL.txt openapi.yaml order.xsd)
 install(FILES $<TARGET_FILE:zolodlv> ${PROJECT_SOURCE_DIR}/docs/INSTALL.txt
-              ${PROJECT_SOURCE_DIR}/docs/openapi.yaml
+              ${PROJECT_SOURCE_DIR}/docs/openapi.yaml ${PROJECT_SOURCE_DIR}/docs/order.xsd
         DESTINATION .)
 # Written where the files were just installed, so the sums are those of the packaged bytes.
 install(CODE "set(ZOLODLV_PACKAGE_MEMBERS \"${ZOLODLV_PACKAGE_MEMBERS}\")")
