@@ -1,7 +1,7 @@
 cmake_policy(VERSION 3.25)
 # Builds the release ZIP with CPack into a folder of its own and checks that it holds exactly
-# the DLL, INSTALL.txt, openapi.yaml, order.xsd and SHA256SUMS, that the sums are those of the members,
-# and that the packaged DLL is the one built.
+# the DLL, INSTALL.txt, openapi.yaml, order.xsd and SHA256SUMS, that the sums are those of the
+# members, and that the packaged DLL is the one built.
 # Usage: cmake -DCPACK=cpack -DCONFIG=CPackConfig.cmake -DOUT=dir -DVERSION=13.0 -DDLL=zolodlv.dll
 #              -P CheckPackage.cmake
 
