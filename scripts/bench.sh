@@ -64,9 +64,11 @@ fi
 url="http://127.0.0.1:${port}/zolo_getorder/1001.xml"
 curl -sf -o /dev/null "${url}"
 
-# wrk's 50th percentile, and its requests per second.
+# wrk's 50th percentile, and its requests per second with the failures it counted, if any.
 median() { sed -n 's/^ *50% *//p' <<<"$1"; }
-rate() { sed -n 's/^Requests\/sec: *//p' <<<"$1"; }
+rate() {
+  echo "$(sed -n 's/^Requests\/sec: *//p' <<<"$1") $(sed -n 's/^ *\(Socket errors:.*\)/(\1)/p' <<<"$1")"
+}
 run() { wrk -d "${seconds}s" "$@" "${url}"; }
 
 echo "==> ${simulator}, GET ${url}, ${seconds} s each, $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
