@@ -26,7 +26,8 @@ if [ "${what}" != programs ] && ! command -v wrk >/dev/null 2>&1; then
   SUDO=""
   if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
   echo "bench.sh: installing wrk"
-  $SUDO apt-get install -y -qq wrk >/dev/null
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends wrk
 fi
 
 cmake --preset release >/dev/null
