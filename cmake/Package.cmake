@@ -34,6 +34,7 @@ add_custom_target(zolodlv_notices ALL DEPENDS ${notices})
 set(ZOLODLV_PACKAGE_DOCUMENTS
   ${ZOLODLV_PACKAGE_FILES_DIR}/INSTALL.txt
   ${PROJECT_SOURCE_DIR}/docs/openapi.yaml
+  ${PROJECT_SOURCE_DIR}/docs/order.xsd
   ${PROJECT_SOURCE_DIR}/CHANGELOG.md
   ${PROJECT_SOURCE_DIR}/LICENSE
   ${notices})

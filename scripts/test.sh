@@ -41,4 +41,14 @@ for preset in "${presets[@]}"; do
     timings+=("release-checks $(( $(date +%s) - started ))s")
   fi
 done
+# The interface description: Redocly's recommended rules, and Prism's validating proxy in front
+# of a simulator that a native preset of this run built.
+started="$(date +%s)"
+simulator=""
+for preset in release default; do
+  if [[ " ${presets[*]} " == *" ${preset} "* ]]; then simulator="build/${preset}/bin/qp6-hostsim"; break; fi
+done
+bash scripts/lint-openapi.sh ${simulator:+"${simulator}"}
+timings+=("openapi $(( $(date +%s) - started ))s")
+
 echo "==> all presets passed (configure, build, tests): ${timings[*]}"

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "OrderSchema.h"
 #include "SimFixture.h"
 
 namespace e2e {
@@ -26,6 +27,9 @@ void ExpectAnswer(httplib::Client& client, const Expected& e) {
   ASSERT_TRUE(res) << httplib::to_string(res.error());
   EXPECT_EQ(res->status, e.status);
   EXPECT_EQ(res->get_header_value("Content-Type"), e.contentType);
+  if (res->status == 200) {
+    EXPECT_TRUE(IsValidOrderBody(res->body));
+  }
   if (*e.bodyHas == '\0') {
     EXPECT_EQ(res->body, "");
   } else {
@@ -127,7 +131,7 @@ TEST_F(Simulator, ConcurrentClientsGetWholeAnswersAndEveryVoidLands) {
   }
   Start();
   const std::string expected = Client().Get("/zolo_getorder/1001.xml")->body;
-  ASSERT_FALSE(expected.empty());
+  ASSERT_TRUE(IsValidOrderBody(expected));
 
   std::atomic<int> wrong{0};
   std::vector<std::thread> clients;
@@ -153,7 +157,10 @@ class Shutdown : public SimFixture, public ::testing::WithParamInterface<int> {}
 
 TEST_P(Shutdown, ReleasesTheModuleAndCompletesTheLog) {
   Start();
-  ASSERT_EQ(Client().Get("/zolo_getorder/1001.xml")->status, 200);
+  const auto res = Client().Get("/zolo_getorder/1001.xml");
+  ASSERT_TRUE(res);
+  ASSERT_EQ(res->status, 200);
+  EXPECT_TRUE(IsValidOrderBody(res->body));
   const SimExit exit = StopWith(GetParam());
   EXPECT_EQ(exit.code, 0) << exit.err;
   EXPECT_NE(exit.out.find("Stopped after 1 request(s): interfaces released, DONEDLL called"),

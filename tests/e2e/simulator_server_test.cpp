@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "OrderSchema.h"
 #include "RawConnection.h"
 #include "SimFixture.h"
 
@@ -42,8 +43,12 @@ TEST_F(Server, AKeptAliveConnectionAnswersNoSlowerThanNewConnections) {
   auto timed = [](httplib::Client& client) {
     const auto start = Clock::now();
     const auto res = client.Get(kOrder);
+    const auto end = Clock::now();
     EXPECT_TRUE(res && res->status == 200);
-    return Clock::now() - start;
+    if (res) {
+      EXPECT_TRUE(IsValidOrderBody(res->body));
+    }
+    return end - start;
   };
   std::vector<Clock::duration> kept;
   std::vector<Clock::duration> fresh;
@@ -82,6 +87,7 @@ TEST_F(Server, TricklingClientsNeitherHoldTheServerNorStayConnected) {
   const auto res = client.Get(kOrder);
   ASSERT_TRUE(res) << httplib::to_string(res.error());
   EXPECT_EQ(res->status, 200);
+  EXPECT_TRUE(IsValidOrderBody(res->body));
 
   // Far longer than the read time of a request; each slow client is closed long before.
   int closed = 0;
@@ -154,7 +160,7 @@ TEST_F(Server, PipelinedRequestsAreAnsweredInTurn) {
   const auto answers = SplitAnswers(connection.ReceiveAll());
   ASSERT_EQ(answers.size(), 3u);
   EXPECT_EQ(answers[0].status, 200);
-  EXPECT_NE(answers[0].body.find("<Order"), std::string::npos);
+  EXPECT_TRUE(IsValidOrderBody(answers[0].body));
   EXPECT_EQ(answers[1].status, 202);
   EXPECT_EQ(answers[2].status, 404);
   EXPECT_EQ(answers[2].body, "Order was deleted");
@@ -174,6 +180,7 @@ TEST_F(Server, AnOversizedRequestHeadIsRefusedAndOthersAreStillServed) {
   const auto res = Client().Get(kOrder);
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200);
+  EXPECT_TRUE(IsValidOrderBody(res->body));
 }
 
 TEST_F(Server, UnfinishedTemporaryFilesAreRemovedAtStartAndNamed) {

@@ -9,7 +9,8 @@ cmake_policy(VERSION 3.25)
 #              [-DOSSLSIGNCODE=osslsigncode] -P CheckPackage.cmake
 
 string(REPLACE "," ";" MEMBERS "${MEMBERS}")
-set(required zolodlv.dll INSTALL.txt openapi.yaml CHANGELOG.md LICENSE THIRD-PARTY-NOTICES.txt)
+set(required zolodlv.dll INSTALL.txt openapi.yaml order.xsd CHANGELOG.md LICENSE
+             THIRD-PARTY-NOTICES.txt)
 
 file(REMOVE_RECURSE ${OUT})
 execute_process(COMMAND ${CPACK} --config ${CONFIG} -B ${OUT}
