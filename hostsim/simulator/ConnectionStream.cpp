@@ -21,22 +21,27 @@ int SliceUntil(std::chrono::steady_clock::time_point deadline) {
 }  // namespace
 
 ConnectionStream::ConnectionStream(os::SocketHandle sock, const ServerLimits& limits,
-                                   Stopping stopping)
-    : sock_(sock), limits_(limits), stopping_(std::move(stopping)) {}
+                                   Stopping stopping, Stopping makeWay)
+    : sock_(sock), limits_(limits), stopping_(std::move(stopping)), makeWay_(std::move(makeWay)) {}
 
 bool ConnectionStream::AwaitRequest() {
   if (ended_) return false;
-  if (Buffered() == 0 && !Fill(Clock::now() + limits_.idleTime)) return false;
+  const Stopping idleEnds = [this] { return stopping_() || makeWay_(); };
+  if (Buffered() == 0 && !Fill(Clock::now() + limits_.idleTime, idleEnds)) return false;
   deadline_ = Clock::now() + limits_.requestReadTime;
   inHead_ = true;
   headBytes_ = 0;
   lineBytes_ = 0;
+  headLines_ = 0;
+  headAccepted_ = false;
+  overflow_ = Overflow::none;
+  written_ = 0;
   return true;
 }
 
 bool ConnectionStream::Discard(std::size_t count) {
   while (count > 0) {
-    if (Buffered() == 0 && !Fill(deadline_)) return false;
+    if (Buffered() == 0 && !Fill(deadline_, stopping_)) return false;
     const std::size_t n = std::min(count, Buffered());
     begin_ += n;
     count -= n;
@@ -44,10 +49,10 @@ bool ConnectionStream::Discard(std::size_t count) {
   return true;
 }
 
-bool ConnectionStream::Fill(Clock::time_point deadline) {
+bool ConnectionStream::Fill(Clock::time_point deadline, const Stopping& giveUp) {
   begin_ = end_ = 0;
   while (!ended_) {
-    if (stopping_() || Clock::now() >= deadline) break;
+    if (giveUp() || Clock::now() >= deadline) break;
     const int ready = os::WaitReadable(sock_, SliceUntil(deadline));
     if (ready == 0) continue;
     if (ready < 0) break;
@@ -67,11 +72,14 @@ bool ConnectionStream::CountHead(const char* bytes, std::size_t count) {
     if (bytes[i] == '\n') {
       if (lineBytes_ == 0) inHead_ = false;
       lineBytes_ = 0;
+      ++headLines_;
     } else if (bytes[i] != '\r') {
       ++lineBytes_;
     }
   }
-  return headBytes_ <= limits_.headBytes;
+  if (headBytes_ <= limits_.headBytes) return true;
+  overflow_ = headLines_ == 0 ? Overflow::requestLine : Overflow::headers;
+  return false;
 }
 
 void ConnectionStream::Linger() {
@@ -93,7 +101,7 @@ bool ConnectionStream::is_writable() const {
 
 ssize_t ConnectionStream::read(char* ptr, size_t size) {
   if (size == 0) return 0;
-  if (ended_ || (Buffered() == 0 && !Fill(deadline_))) return -1;
+  if (ended_ || (Buffered() == 0 && !Fill(deadline_, stopping_))) return -1;
   const std::size_t n = std::min(size, Buffered());
   std::memcpy(ptr, buffer_.data() + begin_, n);
   begin_ += n;
@@ -106,7 +114,9 @@ ssize_t ConnectionStream::read(char* ptr, size_t size) {
 
 ssize_t ConnectionStream::write(const char* ptr, size_t size) {
   if (!is_writable()) return -1;
-  return static_cast<ssize_t>(os::Send(sock_, ptr, size));
+  const long sent = os::Send(sock_, ptr, size);
+  if (sent > 0) written_ += static_cast<std::size_t>(sent);
+  return static_cast<ssize_t>(sent);
 }
 
 void ConnectionStream::get_remote_ip_and_port(std::string& ip, int& port) const {

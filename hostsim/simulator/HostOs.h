@@ -35,6 +35,8 @@ std::string ReplaceByRename(const std::filesystem::path& target,
 
 // The listening socket: bound to its port alone, so that a second server is refused.
 void ExclusiveAddress(SocketHandle listener);
+// The listening socket's queue of connections not yet accepted: as long as the system allows.
+void LongestListenQueue(SocketHandle listener);
 // An accepted socket sends each write at once: answers are small, and waiting for the peer's
 // delayed acknowledgement costs a kept-alive client some 40 ms per request.
 void SendWithoutDelay(SocketHandle sock);

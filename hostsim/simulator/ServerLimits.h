@@ -1,6 +1,7 @@
 // ServerLimits: what one client may take of the simulator's HTTP server. A client that keeps a
 // connection idle, trickles its request or sends more than a request can hold is cut off by
-// these, so that it cannot hold a worker for long nor make the process grow.
+// these, so that it cannot hold a worker for long nor make the process grow. While connections
+// wait for a worker, a kept-alive one gives its worker up after its current answer.
 #pragma once
 
 #include <algorithm>
@@ -28,6 +29,9 @@ struct ServerLimits {
   // at most, so only that many clients at once, and not a few slow ones, can fill the pool.
   std::size_t minWorkers = std::max<std::size_t>(8, std::thread::hardware_concurrency());
   std::size_t maxWorkers = 256;
+  // A worker beyond minWorkers that has waited this long for a connection ends, so that the
+  // threads (and the memory they hold) of a burst go with it.
+  std::chrono::milliseconds workerIdleTime{10000};
 };
 
 }  // namespace hostsim

@@ -73,17 +73,38 @@ TEST_F(Simulator, OnlyTheRequestDocumentIsPercentDecoded) {
   ExpectAnswer(raw, {"/zolo_getorder/12%20A.xml", 404, kText, "Order not found"});
 }
 
-// The id reaches the order store as UTF-8, and the file's name is that text on either system.
+// The id reaches the order store as UTF-8, and the file's name is that text on either system,
+// whether the client escaped it as UTF-8 bytes or as %uXXXX (decoded by the module).
 TEST_F(Simulator, AnOrderUnderANonAsciiIdIsServedAndVoided) {
-  fs::copy_file(orders / "1002.xml", orders / fs::path(u8"заказ-7.xml"));
+  const std::pair<const char*, const char8_t*> cases[] = {
+      {"/zolo_getorder/%D0%B7%D0%B0%D0%BA%D0%B0%D0%B7-7.xml", u8"заказ-7.xml"},
+      {"/zolo_getorder/%u0416%u0443%u043A.xml", u8"Жук.xml"},
+  };
+  for (const auto& [path, file] : cases) fs::copy_file(orders / "1002.xml", orders / fs::path(file));
   Start({"--get-through", "getHTTPContent2"});
   auto client = Client();
-  const char* path = "/zolo_getorder/%D0%B7%D0%B0%D0%BA%D0%B0%D0%B7-7.xml";
-  ExpectAnswer(client, {path, 200, kXml, "<Order"});
-  const auto del = client.Delete(path);
+  for (const auto& [path, file] : cases) {
+    SCOPED_TRACE(path);
+    ExpectAnswer(client, {path, 200, kXml, "<Order"});
+    const auto del = client.Delete(path);
+    ASSERT_TRUE(del);
+    EXPECT_EQ(del->status, 202);
+    EXPECT_NE(ReadText(orders / fs::path(file)).find("finished=\"1\""), std::string::npos);
+    ExpectAnswer(client, {path, 404, kText, "Order was deleted"});
+  }
+}
+
+// Ids that differ only in case are different orders, on a file system that ignores case too.
+TEST_F(Simulator, IdsThatDifferInCaseAreDifferentOrders) {
+  fs::copy_file(orders / "1002.xml", orders / "ABC.xml");
+  const std::string stored = ReadText(orders / "ABC.xml");
+  Start({"--get-through", "getHTTPContent2"});
+  auto client = Client();
+  ExpectAnswer(client, {"/zolo_getorder/abc.xml", 404, kText, "Order not found"});
+  const auto del = client.Delete("/zolo_getorder/abc.xml");
   ASSERT_TRUE(del);
-  EXPECT_EQ(del->status, 202);
-  ExpectAnswer(client, {path, 404, kText, "Order was deleted"});
+  EXPECT_EQ(ReadText(orders / "ABC.xml"), stored) << "the void of abc left ABC alone";
+  ExpectAnswer(client, {"/zolo_getorder/ABC.xml", 200, kXml, "<Order"});
 }
 
 TEST_F(Simulator, DeleteVoidsTheOrderSoTheNextGetFindsItDeleted) {

@@ -90,6 +90,12 @@ void ExclusiveAddress(SocketHandle listener) {
   ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
 }
 
+// cpp-httplib listens with a queue of 5, which a burst of clients overflows: the system then
+// drops their connection requests, and each waits a second or more for its retry. Listening
+// again on a listening socket only sets the queue's length; SOMAXCONN is capped by the
+// system's own maximum (net.core.somaxconn).
+void LongestListenQueue(SocketHandle listener) { ::listen(listener, SOMAXCONN); }
+
 void SendWithoutDelay(SocketHandle sock) {
   int yes = 1;
   ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);

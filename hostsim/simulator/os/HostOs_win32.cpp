@@ -104,6 +104,10 @@ void ExclusiveAddress(SocketHandle listener) {
                reinterpret_cast<const char*>(&yes), sizeof yes);
 }
 
+// Windows keeps the queue length of a socket's first listen, so the Windows build compiles
+// cpp-httplib with SOMAXCONN as its queue length instead (cmake/Win32Dependencies.cmake).
+void LongestListenQueue(SocketHandle) {}
+
 void SendWithoutDelay(SocketHandle sock) {
   BOOL yes = TRUE;
   ::setsockopt(AsSocket(sock), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&yes),
