@@ -34,11 +34,20 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 
 struct Tally {
   std::vector<Clock::duration> times;
-  long failures = 0;
+  long refused = 0;   // the connection could not be made
+  long timedOut = 0;  // no whole answer within the request's limit
+  long closed = 0;    // the connection ended before a whole 200 answer
 
+  void Count(Outcome outcome) {
+    if (outcome == Outcome::refused) ++refused;
+    if (outcome == Outcome::timedOut) ++timedOut;
+    if (outcome == Outcome::closed) ++closed;
+  }
   void Add(const Tally& other) {
     times.insert(times.end(), other.times.begin(), other.times.end());
-    failures += other.failures;
+    refused += other.refused;
+    timedOut += other.timedOut;
+    closed += other.closed;
   }
   Clock::duration Percentile(double p) const {
     if (times.empty()) return {};
@@ -62,7 +71,7 @@ Tally Load(int port, int clients, bool keepAlive, std::chrono::seconds length) {
         if (t.outcome == Outcome::ok) {
           mine.times.push_back(t.took);
         } else {
-          ++mine.failures;
+          mine.Count(t.outcome);
         }
       }
       std::lock_guard guard(lock);
@@ -75,17 +84,18 @@ Tally Load(int port, int clients, bool keepAlive, std::chrono::seconds length) {
 }
 
 void ReportLoad(int port, const Settings& settings) {
-  std::printf("%-28s %8s %9s %9s %9s %9s\n", "clients", "req/s", "p50 ms", "p99 ms", "max ms",
-              "failed");
+  std::printf("%-28s %8s %9s %9s %9s  %s\n", "clients", "req/s", "p50 ms", "p99 ms", "max ms",
+              "failed: refused/timed out/closed");
   for (const bool keepAlive : {false, true}) {
     for (const int clients : {8, 64, 256}) {
       const Tally t = Load(port, clients, keepAlive, settings.load);
       const std::string label =
           std::to_string(clients) + (keepAlive ? ", kept alive" : ", new connection each");
-      std::printf("%-28s %8.0f %9.2f %9.2f %9.2f %9ld\n", label.c_str(),
+      std::printf("%-28s %8.0f %9.2f %9.2f %9.2f  %ld/%ld/%ld\n", label.c_str(),
                   static_cast<double>(t.times.size()) / static_cast<double>(settings.load.count()),
                   Ms(t.Percentile(0.5)), Ms(t.Percentile(0.99)),
-                  Ms(t.times.empty() ? Clock::duration{} : t.times.back()), t.failures);
+                  Ms(t.times.empty() ? Clock::duration{} : t.times.back()), t.refused, t.timedOut,
+                  t.closed);
       std::fflush(stdout);
     }
   }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "HostOs.h"
+
 namespace hostsim {
 
 ConnectionPool::ConnectionPool(std::size_t minWorkers, std::size_t maxWorkers,
@@ -66,6 +68,7 @@ void ConnectionPool::Work() {
       std::vector<std::thread> earlier = Retire();
       guard.unlock();
       for (auto& worker : earlier) worker.join();
+      os::ReleaseFreeMemory();
       return;
     }
     if (!woken) continue;

@@ -26,8 +26,16 @@ ConnectionStream::ConnectionStream(os::SocketHandle sock, const ServerLimits& li
 
 bool ConnectionStream::AwaitRequest() {
   if (ended_) return false;
-  const Stopping idleEnds = [this] { return stopping_() || makeWay_(); };
-  if (Buffered() == 0 && !Fill(Clock::now() + limits_.idleTime, idleEnds)) return false;
+  // A new connection waits for its first request without making way: it has just got its
+  // worker, after waiting for it.
+  const auto idleSince = Clock::now();
+  const bool kept = requests_ > 0;
+  const Stopping idleEnds = [this, idleSince, kept] {
+    return stopping_() ||
+           (kept && Clock::now() - idleSince >= limits_.idleBeforeMakingWay && makeWay_());
+  };
+  if (Buffered() == 0 && !Fill(idleSince + limits_.idleTime, idleEnds)) return false;
+  ++requests_;
   deadline_ = Clock::now() + limits_.requestReadTime;
   inHead_ = true;
   headBytes_ = 0;
@@ -35,7 +43,6 @@ bool ConnectionStream::AwaitRequest() {
   headLines_ = 0;
   headAccepted_ = false;
   overflow_ = Overflow::none;
-  written_ = 0;
   return true;
 }
 
@@ -113,10 +120,18 @@ ssize_t ConnectionStream::read(char* ptr, size_t size) {
 }
 
 ssize_t ConnectionStream::write(const char* ptr, size_t size) {
-  if (!is_writable()) return -1;
-  const long sent = os::Send(sock_, ptr, size);
-  if (sent > 0) written_ += static_cast<std::size_t>(sent);
-  return static_cast<ssize_t>(sent);
+  if (overflow_ != Overflow::none || !is_writable()) return -1;
+  return static_cast<ssize_t>(os::Send(sock_, ptr, size));
+}
+
+bool ConnectionStream::SendAnswer(const std::string& answer) {
+  std::size_t sent = 0;
+  while (sent < answer.size() && is_writable()) {
+    const long n = os::Send(sock_, answer.data() + sent, answer.size() - sent);
+    if (n <= 0) return false;
+    sent += static_cast<std::size_t>(n);
+  }
+  return sent == answer.size();
 }
 
 void ConnectionStream::get_remote_ip_and_port(std::string& ip, int& port) const {

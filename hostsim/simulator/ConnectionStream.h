@@ -35,10 +35,12 @@ class ConnectionStream : public httplib::Stream {
   // The connection ends after the answer that is being written, if any.
   bool EndsAfterAnswer() const { return ended_ || !headAccepted_; }
   // Where the request's head outgrew its limit: not at all, in the request line, or later.
+  // Once it has, the library's own answer (it takes the cut head for a malformed one) is not
+  // written: the server answers such a head itself, with SendAnswer.
   enum class Overflow { none, requestLine, headers };
   Overflow HeadOverflow() const { return overflow_; }
-  // Nothing of an answer to this request has been written yet.
-  bool Unanswered() const { return written_ == 0; }
+  // Writes a whole answer of the server's own; false when the client does not take it.
+  bool SendAnswer(const std::string& answer);
   // Reads and drops bytes of a body that nobody else reads; false when they do not come.
   bool Discard(std::size_t count);
   // The rest of this request stays unread, so nothing after it can be told apart.
@@ -80,7 +82,7 @@ class ConnectionStream : public httplib::Stream {
   std::size_t headLines_ = 0;  // complete lines of the head so far
   bool headAccepted_ = false;
   Overflow overflow_ = Overflow::none;
-  std::size_t written_ = 0;  // of the current request's answer
+  std::size_t requests_ = 0;  // begun on this connection
 };
 
 }  // namespace hostsim

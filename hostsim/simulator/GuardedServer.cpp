@@ -33,7 +33,7 @@ void AnnounceClose(httplib::Response& res) {
 }
 
 // The answer to a head that outgrew its limit before the library had read its request line
-// or its headers; the connection ends after it.
+// or its headers (the library would answer 400, or nothing); the connection ends after it.
 void AnswerOverflow(ConnectionStream& stream, std::size_t limit) {
   const bool line = stream.HeadOverflow() == ConnectionStream::Overflow::requestLine;
   const std::string body = std::string(line ? "the request line" : "the request's head") +
@@ -42,7 +42,7 @@ void AnswerOverflow(ConnectionStream& stream, std::size_t limit) {
       std::string(line ? "HTTP/1.1 414 URI Too Long" : "HTTP/1.1 431 Request Header Fields Too Large") +
       "\r\nConnection: close\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
       std::to_string(body.size()) + "\r\n\r\n" + body;
-  stream.write(answer.data(), answer.size());
+  stream.SendAnswer(answer);
 }
 
 }  // namespace
@@ -93,7 +93,7 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
       stream.AcceptHead();
       unreadBytes = !PrepareBody(req, stream);
     });
-    if (stream.HeadOverflow() != ConnectionStream::Overflow::none && stream.Unanswered())
+    if (stream.HeadOverflow() != ConnectionStream::Overflow::none)
       AnswerOverflow(stream, limits_.headBytes);
     if (!served || closed || unreadBytes || last) break;
   }

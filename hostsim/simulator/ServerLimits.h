@@ -16,6 +16,10 @@ struct ServerLimits {
   std::chrono::milliseconds requestReadTime{5000};
   // How long a kept-alive connection may wait for its next request.
   std::chrono::milliseconds idleTime{5000};
+  // While connections wait for a worker, a kept-alive connection that has waited this long
+  // for its next request is closed. Not at once: a client that sends its next request as
+  // soon as an answer came would meet the close on its way.
+  std::chrono::milliseconds idleBeforeMakingWay{250};
   // How long one write of the answer may wait for the client to take bytes.
   std::chrono::milliseconds writeTime{5000};
   // The request line and every header line together, with their line ends.

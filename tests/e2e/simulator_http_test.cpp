@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "SimFixture.h"
+#include "TextEncoding.h"
 
 namespace e2e {
 namespace {
@@ -92,6 +93,29 @@ TEST_F(Simulator, AnOrderUnderANonAsciiIdIsServedAndVoided) {
     EXPECT_NE(ReadText(orders / fs::path(file)).find("finished=\"1\""), std::string::npos);
     ExpectAnswer(client, {path, 404, kText, "Order was deleted"});
   }
+}
+
+// An order file in the host's code page is read at the start, served, and voided in place,
+// on Windows (whose simulator's libxml2 converts through the system) as on Linux. Its bytes
+// reach the module as they are: the host's answer is text, whose declaration no longer
+// applies.
+TEST_F(Simulator, AnOrderFileInTheHostsCodePageIsServedAndVoidedInPlace) {
+  std::string text = ReadText(orders / "1001.xml");
+  auto replace = [&text](const std::string& from, const std::string& to) {
+    const auto at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+  };
+  replace("encoding=\"utf-8\"", "encoding=\"windows-1251\"");
+  WriteText(orders / "1251.xml", Encoded(text, "WINDOWS-1251"));
+  replace("finished=\"0\" totalPieces=\"3\"", "finished=\"1\" totalPieces=\"0\"");
+  Start({"--get-through", "getHTTPContent2"});
+  auto client = Client();
+  ExpectAnswer(client, {"/zolo_getorder/1251.xml", 200, kXml, "<Order"});
+  const auto del = client.Delete("/zolo_getorder/1251.xml");
+  ASSERT_TRUE(del);
+  EXPECT_EQ(del->status, 202);
+  EXPECT_EQ(ReadText(orders / "1251.xml"), Encoded(text, "WINDOWS-1251"));
 }
 
 // Ids that differ only in case are different orders, on a file system that ignores case too.
