@@ -173,9 +173,10 @@ int main(int argc, char** argv) {
   const long afterBurst = sim.ResidentKiB();
   std::this_thread::sleep_for(settings.idle);
   const long afterIdle = sim.ResidentKiB();
-  std::printf("\nResident memory: %.1f MB at start, %.1f MB after the bursts, %.1f MB after %lld s idle\n",
-              static_cast<double>(atStart) / 1024, static_cast<double>(afterBurst) / 1024,
-              static_cast<double>(afterIdle) / 1024, static_cast<long long>(settings.idle.count()));
+  std::printf(
+      "\nResident memory: %.1f MB at start, %.1f MB after the bursts, %.1f MB after %lld s idle\n",
+      static_cast<double>(atStart) / 1024, static_cast<double>(afterBurst) / 1024,
+      static_cast<double>(afterIdle) / 1024, static_cast<long long>(settings.idle.count()));
   ReportWaitingClient(sim.Port());
   return 0;
 }

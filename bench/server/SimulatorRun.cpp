@@ -54,10 +54,14 @@ SimulatorRun::SimulatorRun(const std::string& simulator, const fs::path& sampleO
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   std::vector<std::string> args = {simulator,
-                                   "--orders", (scratch_ / "orders").string(),
-                                   "--logs",   (scratch_ / "logs").string(),
-                                   "--config", (scratch_ / "host.ini").string(),
-                                   "--port",   "0"};
+                                   "--orders",
+                                   (scratch_ / "orders").string(),
+                                   "--logs",
+                                   (scratch_ / "logs").string(),
+                                   "--config",
+                                   (scratch_ / "host.ini").string(),
+                                   "--port",
+                                   "0"};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

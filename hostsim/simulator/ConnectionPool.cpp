@@ -60,8 +60,8 @@ void ConnectionPool::StartWorker() {
 void ConnectionPool::Work() {
   std::unique_lock guard(lock_);
   while (true) {
-    const bool woken = ready_.wait_for(guard, workerIdleTime_,
-                                       [this] { return stopping_ || !waiting_.empty(); });
+    const bool woken =
+        ready_.wait_for(guard, workerIdleTime_, [this] { return stopping_ || !waiting_.empty(); });
     if (!woken && workers_.size() > minWorkers_) {
       // The workers that retired before this one have ended by now; this one is joined by
       // the next to retire, the next connection, or the shutdown.

@@ -59,8 +59,8 @@ ElementInBytes::ElementInBytes(std::string_view bytes, std::string_view child)
   parser_->myDoc = nullptr;
   if (parsed != 0 || !parser_->wellFormed || !doc_ || xmlDocGetRootElement(doc_.get()) == nullptr) {
     const xmlError* error = xmlCtxtGetLastError(parser_);
-    std::string message = error != nullptr && error->message != nullptr ? error->message
-                                                                        : "not well-formed XML";
+    std::string message =
+        error != nullptr && error->message != nullptr ? error->message : "not well-formed XML";
     while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
       message.pop_back();
     if (error != nullptr) message += " (line " + std::to_string(error->line) + ")";
@@ -119,7 +119,8 @@ std::optional<std::string> ElementInBytes::Encode(std::string_view utf8) const {
   std::unique_ptr<xmlBuffer, decltype(&xmlBufferFree)> in(xmlBufferCreate(), &xmlBufferFree);
   std::unique_ptr<xmlBuffer, decltype(&xmlBufferFree)> out(xmlBufferCreate(), &xmlBufferFree);
   if (!in || !out) return std::nullopt;
-  xmlBufferAdd(in.get(), reinterpret_cast<const xmlChar*>(utf8.data()), static_cast<int>(utf8.size()));
+  xmlBufferAdd(in.get(), reinterpret_cast<const xmlChar*>(utf8.data()),
+               static_cast<int>(utf8.size()));
   // Characters that the encoding lacks would come out as character references: not the same.
   if (xmlCharEncOutFunc(encoding_, out.get(), in.get()) < 0 || xmlBufferLength(in.get()) != 0)
     return std::nullopt;
@@ -148,7 +149,8 @@ std::string ElementInBytes::WithAttributes(const Attributes& attributes) const {
   while (insertAt > 0 && IsSpace(tag[insertAt - 1])) --insertAt;
   tag.insert(insertAt, added);
   const auto encoded = Encode(tag);
-  if (!encoded) throw std::runtime_error("the changed tag cannot be written in the document's encoding");
+  if (!encoded)
+    throw std::runtime_error("the changed tag cannot be written in the document's encoding");
   std::string result(bytes_.substr(0, tagBegin_));
   result += *encoded;
   result += bytes_.substr(tagEnd_);

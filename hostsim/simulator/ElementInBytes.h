@@ -53,9 +53,9 @@ class ElementInBytes {
   xmlNode* element_ = nullptr;
   xmlParserCtxt* parser_ = nullptr;
   xmlCharEncodingHandler* encoding_ = nullptr;  // the parser's; null for UTF-8
-  std::size_t tagBegin_ = 0;  // the '<' of the tag
-  std::size_t tagEnd_ = 0;    // its '>' or "/>"
-  std::string tagText_;       // the bytes between, as UTF-8
+  std::size_t tagBegin_ = 0;                    // the '<' of the tag
+  std::size_t tagEnd_ = 0;                      // its '>' or "/>"
+  std::string tagText_;                         // the bytes between, as UTF-8
   std::string failure_;
 };
 

@@ -39,7 +39,8 @@ void AnswerOverflow(ConnectionStream& stream, std::size_t limit) {
   const std::string body = std::string(line ? "the request line" : "the request's head") +
                            " is longer than " + std::to_string(limit) + " bytes";
   const std::string answer =
-      std::string(line ? "HTTP/1.1 414 URI Too Long" : "HTTP/1.1 431 Request Header Fields Too Large") +
+      std::string(line ? "HTTP/1.1 414 URI Too Long"
+                       : "HTTP/1.1 431 Request Header Fields Too Large") +
       "\r\nConnection: close\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
       std::to_string(body.size()) + "\r\n\r\n" + body;
   stream.SendAnswer(answer);
@@ -60,7 +61,8 @@ GuardedServer::GuardedServer(const ServerLimits& limits) : limits_(limits) {
   // Only announced in the "Keep-Alive" header; ConnectionStream applies the idle time.
   set_keep_alive_timeout(static_cast<time_t>(
       std::chrono::duration_cast<std::chrono::seconds>(limits_.idleTime).count()));
-  set_post_routing_handler([](const httplib::Request&, httplib::Response& res) { AnnounceClose(res); });
+  set_post_routing_handler(
+      [](const httplib::Request&, httplib::Response& res) { AnnounceClose(res); });
 }
 
 int GuardedServer::Bind(const char* host, int port) {
@@ -78,7 +80,8 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
   const auto handle = static_cast<os::SocketHandle>(sock);
   os::SendWithoutDelay(handle);
   ConnectionStream stream(
-      handle, limits_, [this] { return svr_sock_ == INVALID_SOCKET; }, [this] { return MakeWay(); });
+      handle, limits_, [this] { return svr_sock_ == INVALID_SOCKET; },
+      [this] { return MakeWay(); });
   const ServedConnection served_here(stream);
   bool served = true;
   bool unreadBytes = false;

@@ -23,7 +23,8 @@ int ParsePort(const std::string& text) {
 
 // The options that take a value; every one of them is followed by it.
 bool TakesValue(const std::string& name) {
-  for (const char* known : {"--module", "--orders", "--logs", "--config", "--port", "--get-through"})
+  for (const char* known :
+       {"--module", "--orders", "--logs", "--config", "--port", "--get-through"})
     if (name == known) return true;
   return false;
 }

@@ -83,10 +83,12 @@ TEST_F(OrderStoreTest, VoidChangesTwoValuesAndKeepsEveryOtherByte) {
   const InPlaceCase cases[] = {
       {"lookalikes before the tag, spaces and quotes of every kind", "",
        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + lookalikes +
-           "  <Order  guid=\"g\" finished = '0'\n     totalPieces=\"3\" name=\"finished=&quot;0&quot;\"/>\n"
+           "  <Order  guid=\"g\" finished = '0'\n     totalPieces=\"3\" "
+           "name=\"finished=&quot;0&quot;\"/>\n"
            "</QP6QueryResult>\n",
        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + lookalikes +
-           "  <Order  guid=\"g\" finished = '1'\n     totalPieces=\"0\" name=\"finished=&quot;0&quot;\"/>\n"
+           "  <Order  guid=\"g\" finished = '1'\n     totalPieces=\"0\" "
+           "name=\"finished=&quot;0&quot;\"/>\n"
            "</QP6QueryResult>\n"},
       {"koi8-r declared, UTF-8 bytes", "",
        "<?xml version=\"1.0\" encoding=\"koi8-r\"?><QP6QueryResult><Order name=\"Доставка\" "
@@ -95,7 +97,8 @@ TEST_F(OrderStoreTest, VoidChangesTwoValuesAndKeepsEveryOtherByte) {
        "finished=\"1\" totalPieces=\"0\">Без лука</Order></QP6QueryResult>"},
       {"windows-1251, CR LF, no totalPieces yet", "WINDOWS-1251",
        "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<QP6QueryResult>\r\n"
-       "<Order name=\"Доставка\" finished=\"0\" >\r\n<Item name=\"Щи\"/></Order></QP6QueryResult>\r\n",
+       "<Order name=\"Доставка\" finished=\"0\" >\r\n<Item "
+       "name=\"Щи\"/></Order></QP6QueryResult>\r\n",
        "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<QP6QueryResult>\r\n"
        "<Order name=\"Доставка\" finished=\"1\" totalPieces=\"0\" >\r\n<Item name=\"Щи\"/></Order>"
        "</QP6QueryResult>\r\n"},
@@ -105,8 +108,10 @@ TEST_F(OrderStoreTest, VoidChangesTwoValuesAndKeepsEveryOtherByte) {
        "<?xml version=\"1.0\" encoding=\"UTF-16\"?><QP6QueryResult><Order name=\"Заказ\" "
        "finished=\"1\" totalPieces=\"0\"/></QP6QueryResult>"},
       {"ISO-8859-1", "ISO-8859-1",
-       latin1 + "<QP6QueryResult><Order name=\"Café\" finished=\"0\" totalPieces=\"1\"/></QP6QueryResult>",
-       latin1 + "<QP6QueryResult><Order name=\"Café\" finished=\"1\" totalPieces=\"0\"/></QP6QueryResult>"},
+       latin1 + "<QP6QueryResult><Order name=\"Café\" finished=\"0\" "
+                "totalPieces=\"1\"/></QP6QueryResult>",
+       latin1 + "<QP6QueryResult><Order name=\"Café\" finished=\"1\" "
+                "totalPieces=\"0\"/></QP6QueryResult>"},
   };
   OrderStore store(orders);
   for (const auto& c : cases) {

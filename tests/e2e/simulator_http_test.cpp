@@ -81,7 +81,8 @@ TEST_F(Simulator, AnOrderUnderANonAsciiIdIsServedAndVoided) {
       {"/zolo_getorder/%D0%B7%D0%B0%D0%BA%D0%B0%D0%B7-7.xml", u8"заказ-7.xml"},
       {"/zolo_getorder/%u0416%u0443%u043A.xml", u8"Жук.xml"},
   };
-  for (const auto& [path, file] : cases) fs::copy_file(orders / "1002.xml", orders / fs::path(file));
+  for (const auto& [path, file] : cases)
+    fs::copy_file(orders / "1002.xml", orders / fs::path(file));
   Start({"--get-through", "getHTTPContent2"});
   auto client = Client();
   for (const auto& [path, file] : cases) {

@@ -173,10 +173,13 @@ TEST_F(Server, AnOversizedRequestHeadIsAnsweredAndOthersAreStillServed) {
   std::string manyHeaders;
   for (int i = 0; i < 20000; ++i) manyHeaders += "X-Filler-" + std::to_string(i) + ": y\r\n";
   const HeadCase cases[] = {
-      {"a request line over the head's 32 KB", Request("GET", kOrder + std::string("?") + std::string(40000, 'q')), 414},
-      {"a request line over the library's 8 KB", Request("GET", kOrder + std::string("?") + std::string(9000, 'q')), 414},
+      {"a request line over the head's 32 KB",
+       Request("GET", kOrder + std::string("?") + std::string(40000, 'q')), 414},
+      {"a request line over the library's 8 KB",
+       Request("GET", kOrder + std::string("?") + std::string(9000, 'q')), 414},
       {"headers over the head's 32 KB", Request("GET", kOrder, manyHeaders), 431},
-      {"one header line over the library's 8 KB", Request("GET", kOrder, "X-Long: " + std::string(9000, 'z') + "\r\n"), 400},
+      {"one header line over the library's 8 KB",
+       Request("GET", kOrder, "X-Long: " + std::string(9000, 'z') + "\r\n"), 400},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -185,7 +188,8 @@ TEST_F(Server, AnOversizedRequestHeadIsAnsweredAndOthersAreStillServed) {
     const auto answers = SplitAnswers(connection.ReceiveAll());
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].status, c.status);
-    EXPECT_NE(answers[0].head.find("\r\nConnection: close\r\n"), std::string::npos) << answers[0].head;
+    EXPECT_NE(answers[0].head.find("\r\nConnection: close\r\n"), std::string::npos)
+        << answers[0].head;
     EXPECT_EQ(answers[0].head.find("Keep-Alive"), std::string::npos) << answers[0].head;
     EXPECT_TRUE(connection.ClosedByServer(5s));
   }

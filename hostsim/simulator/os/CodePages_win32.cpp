@@ -2,9 +2,8 @@
 // and so knows only UTF-8, UTF-16, ASCII and ISO-8859-*: each is converted by the system
 // (MultiByteToWideChar, WideCharToMultiByte), so that an order file reads on Windows as it
 // does on Linux, where libxml2 uses iconv.
-#include <windows.h>
-
 #include <libxml/encoding.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <vector>
@@ -113,8 +112,10 @@ struct CodePageName {
   const char* aliases[3];
 };
 
-#define ZOLO_CODE_PAGE(name, page, ...) \
-  CodePageName { name, &Decode<page>, &Encode<page>, { __VA_ARGS__ } }
+#define ZOLO_CODE_PAGE(name, page, ...)                 \
+  CodePageName {                                        \
+    name, &Decode<page>, &Encode<page>, { __VA_ARGS__ } \
+  }
 
 // The names an order file may declare; libxml2 compares them without regard to case.
 const CodePageName kCodePages[] = {
