@@ -14,12 +14,12 @@ namespace {
 // one connection at a time, from the first request to the close).
 thread_local const ConnectionStream* servedConnection = nullptr;
 
-class ServedConnection {
+class ServingConnection {
  public:
-  explicit ServedConnection(const ConnectionStream& stream) { servedConnection = &stream; }
-  ~ServedConnection() { servedConnection = nullptr; }
-  ServedConnection(const ServedConnection&) = delete;
-  ServedConnection& operator=(const ServedConnection&) = delete;
+  explicit ServingConnection(const ConnectionStream& stream) { servedConnection = &stream; }
+  ~ServingConnection() { servedConnection = nullptr; }
+  ServingConnection(const ServingConnection&) = delete;
+  ServingConnection& operator=(const ServingConnection&) = delete;
 };
 
 // The library announces "Keep-Alive" unless told to close before it reads the request; an
@@ -82,7 +82,7 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
   ConnectionStream stream(
       handle, limits_, [this] { return svr_sock_ == INVALID_SOCKET; },
       [this] { return MakeWay(); });
-  const ServedConnection served_here(stream);
+  const ServingConnection serving(stream);
   bool served = true;
   bool unreadBytes = false;
   for (std::size_t left = limits_.requestsPerConnection; left > 0 && stream.AwaitRequest();
@@ -91,6 +91,8 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
     // Stays true when the head could not be read (a malformed or overlong request line, say):
     // the stream is then at no known place, and what follows cannot be told apart from it.
     unreadBytes = true;
+    // The answer says "Connection: close" when the connection has had its requests, or when
+    // another waits for a worker and this one gives its worker up.
     const bool last = left == 1 || MakeWay();
     served = process_request(stream, last, closed, [&](httplib::Request& req) {
       stream.AcceptHead();
