@@ -25,10 +25,11 @@ set_target_properties(zolodlv_pcre2_16 PROPERTIES
 find_package(Threads REQUIRED)
 
 # The simulator's HTTP server: cpp-httplib as one header over Winsock (Vista's API or later).
+# Its listen queue as long as the system allows: Windows keeps the length of the first listen.
 add_library(zolodlv_httplib_win32 INTERFACE IMPORTED)
 set_target_properties(zolodlv_httplib_win32 PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES ${ZOLODLV_MINGW_PREFIX}/include
-  INTERFACE_COMPILE_DEFINITIONS "_WIN32_WINNT=0x0600;NOMINMAX;WIN32_LEAN_AND_MEAN"
+  INTERFACE_COMPILE_DEFINITIONS "_WIN32_WINNT=0x0600;NOMINMAX;WIN32_LEAN_AND_MEAN;CPPHTTPLIB_LISTEN_BACKLOG=SOMAXCONN"
   INTERFACE_LINK_LIBRARIES "ws2_32")
 
 # The simulator's order store.

@@ -19,7 +19,8 @@ want=()
 need_i386=0
 for p in "${presets[@]}"; do
   case "$p" in
-    default|release|tsan) want+=("${native[@]}") ;;
+    default|release) want+=("${native[@]}") ;;
+    tsan) want+=("${native[@]}" dpkg-dev) ;;
     fuzz) want+=("${native[@]}" "${fuzz[@]}") ;;
     abi32) want+=("${native[@]}" "${i386[@]}"); need_i386=1 ;;
     mingw32) want+=("${native[@]}" "${mingw[@]}"); need_i386=1 ;;
@@ -28,10 +29,11 @@ for p in "${presets[@]}"; do
 done
 
 # The mingw32 preset cross-builds PCRE2 from Debian's source package (scripts/mingw-deps.sh),
-# which needs the source index beside the binary one.
+# and the tsan preset compiles cpp-httplib from its (scripts/httplib-header.sh): both need the
+# source index beside the binary one.
 need_sources=0
 for p in "${presets[@]}"; do
-  if [ "$p" = mingw32 ]; then need_sources=1; fi
+  if [ "$p" = mingw32 ] || [ "$p" = tsan ]; then need_sources=1; fi
 done
 deb_src=/etc/apt/sources.list.d/debian-src.sources
 deb_src_list=/etc/apt/sources.list.d/debian-src.list
