@@ -48,20 +48,10 @@ cleanup() {
   rm -rf "${work}"
 }
 trap cleanup EXIT
-cp -r hostsim/orders "${work}/orders"
-printf '[interface]\nLogName = zolodlv.log\nLogLevel = 0\n' >"${work}/host.ini"
-"${simulator}" --orders "${work}/orders" --logs "${work}/logs" --config "${work}/host.ini" \
-    --port 0 >"${work}/simulator.out" 2>&1 &
-sim_pid=$!
-port=""
-for _ in $(seq 300); do
-  port="$(sed -n 's|^Listening on http://127.0.0.1:\([0-9]*\).*|\1|p' "${work}/simulator.out")"
-  if [ -n "${port}" ]; then break; fi
-  sleep 0.1
-done
-if [ -z "${port}" ]; then
-  echo "the simulator did not start:"; cat "${work}/simulator.out"; exit 1
-fi
+source scripts/simulator-start.sh
+start_simulator "${simulator}" "${work}" || { sim_pid="${SIMULATOR_PID:-}"; exit 1; }
+sim_pid="${SIMULATOR_PID}"
+port="${SIMULATOR_PORT}"
 url="http://127.0.0.1:${port}/zolo_getorder/1001.xml"
 curl -sf -o /dev/null "${url}"
 
