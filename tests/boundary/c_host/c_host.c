@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   remove(logName);
   SetHostLog(logName, 0);
   Module module;
-  if (!LoadModule(argv[1], &module)) return 2;
+  if (!OpenModule(argv[1], &module)) return 2;
 
   Object* server = StartModule(&module);
   CHECK(host.references >= 1);

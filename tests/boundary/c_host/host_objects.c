@@ -285,7 +285,7 @@ AnyFn Entry(void* library, const char* name) {
 #endif
 }
 
-int LoadModule(const char* path, Module* module) {
+int OpenModule(const char* path, Module* module) {
 #if defined(_WIN32)
   module->library = (void*)LoadLibraryA(path);
 #else

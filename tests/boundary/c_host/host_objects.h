@@ -95,7 +95,7 @@ typedef struct {
 } Module;
 
 /* Loads the module by its path and finds its entry points; 0 when that failed (and said why). */
-int LoadModule(const char* path, Module* module);
+int OpenModule(const char* path, Module* module);
 /* INITDLL with type 3, then GetQP6ServerInterface with version 22 for the host object. */
 Object* StartModule(const Module* module);
 

@@ -222,7 +222,7 @@ int main(int argc, char** argv) {
 
   SetHostLog("xml_host.log", 1);
   Module module;
-  if (lines == NULL || destroys == NULL || !LoadModule(argv[1], &module)) return 2;
+  if (lines == NULL || destroys == NULL || !OpenModule(argv[1], &module)) return 2;
   Object* server = StartModule(&module);
   if (server == NULL) return 1;
   CHECK(TABLE(server, UnknownTable)->QueryInterface(server, &kIidHttp, (void**)&http) == 0);
