@@ -24,6 +24,9 @@ std::ostream& operator<<(std::ostream& out, const AnswerForm& form) {
 }
 
 enum class Content { OpenOrder, HostError };
+std::ostream& operator<<(std::ostream& out, Content content) {
+  return out << (content == Content::OpenOrder ? "open order" : "host error");
+}
 
 using FormAndContent = std::tuple<AnswerForm, Content>;
 
