@@ -5,7 +5,9 @@
 #include <oleauto.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cwchar>
+#include <mutex>
 #include <stdexcept>
 #include <utility>
 
@@ -110,6 +112,22 @@ void WalkStylesheet(IXMLDOMNode* element) {
   }
 }
 
+// The output document's references, as its own count gives them: a transformation that keeps
+// one of its own after it returns keeps the whole document alive.
+ULONG References(IUnknown* object) {
+  object->AddRef();
+  return object->Release();
+}
+
+void ReportOnce(ULONG before, ULONG after) {
+  static std::once_flag once;
+  std::call_once(once, [&] {
+    std::fprintf(stderr,
+                 "transformNodeToObject: the output document's references %lu before, %lu after\n",
+                 static_cast<unsigned long>(before), static_cast<unsigned long>(after));
+  });
+}
+
 }  // namespace
 
 int BareGet(const std::wstring& answer, const std::wstring& stylesheet) {
@@ -147,7 +165,9 @@ int BareGet(const std::wstring& answer, const std::wstring& stylesheet) {
   VariantInit(&output);
   output.vt = VT_DISPATCH;
   output.pdispVal = result.p;
+  const ULONG referencesBefore = References(result.p);
   Check(startDoc.p->transformNodeToObject(styleNode.p, output), "transformNodeToObject");
+  ReportOnce(referencesBefore, References(result.p));
   Com<IXMLDOMElement> resultRoot;
   Com<IXMLDOMNode> resultNode;
   Check(result.p->get_documentElement(&resultRoot.p), "get_documentElement");

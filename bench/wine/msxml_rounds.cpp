@@ -2,6 +2,7 @@
 // the same documents, so that what the module adds can be told from what MSXML itself costs:
 //   module   the built DLL through its HTTP slot, driven by a lean host that answers from memory
 //   bare     the MSXML calls the module makes for one GET, written out plainly in one function
+//            (it also reports, once, the output document's references around the transformation)
 //   minimal  the fewest calls that do the same work: load both, transform, serialise
 // Each thread joins a single-threaded apartment once and makes its rounds; the figures are the
 // wall time, the CPU time, the mean, 99th-percentile and longest round, the growth of the
@@ -187,8 +188,10 @@ int main(int argc, char** argv) {
   const std::wstring stylesheet = Wide(ReadFile("order.xsl"));
 
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  if (FAILED(CoRegisterMallocSpy(&gSpy)))
+  const bool spy = argc == 6 && std::string(argv[5]) == "spy";
+  if (spy && FAILED(CoRegisterMallocSpy(&gSpy))) {
     std::fprintf(stderr, "no malloc spy: task memory not counted\n");
+  }
   std::unique_ptr<winbench::ModuleGet> module;
   if (mode == "module") module = std::make_unique<winbench::ModuleGet>(answerText);
   auto get = [&]() -> int {
