@@ -201,7 +201,7 @@ int MinimalGet(const std::wstring& answer, const std::wstring& stylesheet) {
   Load(style.p, stylesheet);
   Bstr text;
   Check(answerDoc.p->transformNode(style.p, &text.b), "transformNode");
-  return 200;
+  return 0;  // the result is not read: no status
 }
 
 }  // namespace winbench

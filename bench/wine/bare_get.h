@@ -11,7 +11,7 @@ namespace winbench {
 // and serialises it (or reads its error attributes). 200 or 404, as the module would answer.
 int BareGet(const std::wstring& answer, const std::wstring& stylesheet);
 
-// Loads both, transformNode, done.
+// Loads both, transformNode, done; 0, as the result is not read.
 int MinimalGet(const std::wstring& answer, const std::wstring& stylesheet);
 
 }  // namespace winbench

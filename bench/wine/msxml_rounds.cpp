@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
   // Every thread makes its warm-up rounds first (what COM, MSXML and the module set up for good,
   // per process or per thread, falls there), then all wait until the memory is read, and make
   // the timed rounds.
-  const int warmup = std::max(20, rounds / 10);
+  const int warmup = std::max(3, rounds / 10);
   std::vector<Figures> figures(static_cast<std::size_t>(threads));
   std::atomic<int> status{0};
   std::latch warmedUp(threads);
