@@ -8,6 +8,31 @@ else()
   pkg_check_modules(LIBXSLT REQUIRED IMPORTED_TARGET libxslt)
   pkg_check_modules(PCRE2_16 REQUIRED IMPORTED_TARGET libpcre2-16)
   find_package(Threads REQUIRED)
+
+  # cpp-httplib, for the simulator's server and the end-to-end suite's client, as the target
+  # zolodlv_httplib. Debian's package is a compiled library, which ThreadSanitizer cannot see
+  # into (its locks least of all): the tsan preset compiles the library from its single
+  # header instead, instrumented like the rest.
+  if(ZOLODLV_SIMULATOR)
+    add_library(zolodlv_httplib INTERFACE)
+    if(ZOLODLV_TSAN)
+      set(ZOLODLV_HTTPLIB_PREFIX "${CMAKE_SOURCE_DIR}/build/.cache/httplib-header" CACHE PATH
+          "Prefix of cpp-httplib's single header (filled by scripts/httplib-header.sh)")
+      execute_process(
+        COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/httplib-header.sh ${ZOLODLV_HTTPLIB_PREFIX}
+        RESULT_VARIABLE httplib_header_result)
+      if(NOT httplib_header_result EQUAL 0)
+        message(FATAL_ERROR "scripts/httplib-header.sh could not provide cpp-httplib's header")
+      endif()
+      # Ahead of /usr/include, which holds the compiled library's own header of the same name.
+      target_include_directories(zolodlv_httplib SYSTEM BEFORE INTERFACE
+                                 ${ZOLODLV_HTTPLIB_PREFIX}/include)
+      target_link_libraries(zolodlv_httplib INTERFACE Threads::Threads)
+    else()
+      pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+      target_link_libraries(zolodlv_httplib INTERFACE PkgConfig::CPP_HTTPLIB)
+    endif()
+  endif()
 endif()
 
 if(ZOLODLV_TESTS)

@@ -25,10 +25,11 @@ set_target_properties(zolodlv_pcre2_16 PROPERTIES
 find_package(Threads REQUIRED)
 
 # The simulator's HTTP server: cpp-httplib as one header over Winsock (Vista's API or later).
+# Its listen queue as long as the system allows: Windows keeps the length of the first listen.
 add_library(zolodlv_httplib_win32 INTERFACE IMPORTED)
 set_target_properties(zolodlv_httplib_win32 PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES ${ZOLODLV_MINGW_PREFIX}/include
-  INTERFACE_COMPILE_DEFINITIONS "_WIN32_WINNT=0x0600;NOMINMAX;WIN32_LEAN_AND_MEAN"
+  INTERFACE_COMPILE_DEFINITIONS "_WIN32_WINNT=0x0600;NOMINMAX;WIN32_LEAN_AND_MEAN;CPPHTTPLIB_LISTEN_BACKLOG=SOMAXCONN"
   INTERFACE_LINK_LIBRARIES "ws2_32")
 
 # The simulator's order store.
@@ -100,10 +101,3 @@ function(zolodlv_check_refuses_other_dll)
   set_tests_properties(module-exports-check-refuses-another-dll PROPERTIES
     PASS_REGULAR_EXPRESSION "exports are \\[AddNoStackDumpException;")
 endfunction()
-
-# GCC 12 for MinGW reports these two from inside its own libstdc++ headers once they are
-# inlined at -O2 (string replace and streambuf reads): the ranges it names are impossible. They
-# stay visible as warnings, but do not stop the optimised build.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  target_compile_options(zolodlv_warnings INTERFACE -Wno-error=null-dereference -Wno-error=restrict)
-endif()

@@ -9,14 +9,18 @@ if [ ${#presets[@]} -eq 0 ]; then presets=(default abi32 release tsan mingw32); 
 native=(cmake g++ make pkg-config libxml2-dev libxslt1-dev libpcre2-dev libgtest-dev libgmock-dev
         libbenchmark-dev libcpp-httplib-dev curl)
 i386=(g++-multilib libxml2-dev:i386 libxslt1-dev:i386 libpcre2-dev:i386 libgtest-dev:i386 libgmock-dev:i386)
-mingw=(g++-mingw-w64-i686-posix mingw-w64-i686-dev googletest wine wine32:i386 dpkg-dev)
+# The package: zip writes its reproducible ZIP, osslsigncode signs the DLL, openssl makes the
+# throwaway certificate of the signing check.
+mingw=(g++-mingw-w64-i686-posix mingw-w64-i686-dev googletest wine wine32:i386 dpkg-dev
+       zip osslsigncode openssl)
 fuzz=(clang libclang-rt-14-dev)
 
 want=()
 need_i386=0
 for p in "${presets[@]}"; do
   case "$p" in
-    default|release|tsan) want+=("${native[@]}") ;;
+    default|release) want+=("${native[@]}") ;;
+    tsan) want+=("${native[@]}" dpkg-dev) ;;
     fuzz) want+=("${native[@]}" "${fuzz[@]}") ;;
     abi32) want+=("${native[@]}" "${i386[@]}"); need_i386=1 ;;
     mingw32) want+=("${native[@]}" "${mingw[@]}"); need_i386=1 ;;
@@ -25,10 +29,11 @@ for p in "${presets[@]}"; do
 done
 
 # The mingw32 preset cross-builds PCRE2 from Debian's source package (scripts/mingw-deps.sh),
-# which needs the source index beside the binary one.
+# and the tsan preset compiles cpp-httplib from its (scripts/httplib-header.sh): both need the
+# source index beside the binary one.
 need_sources=0
 for p in "${presets[@]}"; do
-  if [ "$p" = mingw32 ]; then need_sources=1; fi
+  if [ "$p" = mingw32 ] || [ "$p" = tsan ]; then need_sources=1; fi
 done
 deb_src=/etc/apt/sources.list.d/debian-src.sources
 deb_src_list=/etc/apt/sources.list.d/debian-src.list

@@ -32,5 +32,23 @@ for preset in "${presets[@]}"; do
     ctest --preset "${preset}" -j "${jobs}"
   fi
   timings+=("${preset} $(( $(date +%s) - started ))s")
+  if [ "${preset}" = mingw32 ]; then
+    # The release: the same bytes from a second build elsewhere, and the package signed with a
+    # throwaway certificate, verified and served under wine.
+    started="$(date +%s)"
+    bash scripts/reproducible.sh build/mingw32 build/reproducible
+    bash scripts/sign-check.sh build/reproducible build/mingw32
+    timings+=("release-checks $(( $(date +%s) - started ))s")
+  fi
 done
+# The interface description: Redocly's recommended rules, and Prism's validating proxy in front
+# of a simulator that a native preset of this run built.
+started="$(date +%s)"
+simulator=""
+for preset in release default; do
+  if [[ " ${presets[*]} " == *" ${preset} "* ]]; then simulator="build/${preset}/bin/qp6-hostsim"; break; fi
+done
+bash scripts/lint-openapi.sh ${simulator:+"${simulator}"}
+timings+=("openapi $(( $(date +%s) - started ))s")
+
 echo "==> all presets passed (configure, build, tests): ${timings[*]}"

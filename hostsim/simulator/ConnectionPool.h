@@ -1,8 +1,11 @@
 // ConnectionPool: the worker threads that serve cpp-httplib's accepted connections, one
 // connection per worker at a time. It starts with a few workers and adds one whenever a
-// connection arrives while all are busy, up to a ceiling; past that, connections wait in turn.
+// connection arrives while all are busy, up to a ceiling; past that, connections wait in turn,
+// and as many served connections as wait are asked to give their workers up (TakeTurn).
+// Workers beyond the first few end once they have been idle for a while.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -17,7 +20,8 @@ namespace hostsim {
 
 class ConnectionPool : public httplib::TaskQueue {
  public:
-  ConnectionPool(std::size_t minWorkers, std::size_t maxWorkers);
+  ConnectionPool(std::size_t minWorkers, std::size_t maxWorkers,
+                 std::chrono::milliseconds workerIdleTime);
   ~ConnectionPool() override;
   ConnectionPool(const ConnectionPool&) = delete;
   ConnectionPool& operator=(const ConnectionPool&) = delete;
@@ -26,16 +30,32 @@ class ConnectionPool : public httplib::TaskQueue {
   // Lets the waiting connections be served, then joins every worker.
   void shutdown() override;
 
+  // [a worker] True when a connection waits for a worker and no other served connection has
+  // yet been told to make way for it: the caller is to end its connection after the current
+  // answer (or at once, when it is between requests).
+  bool TakeTurn();
+
+  std::size_t Workers() const;
+
  private:
   void StartWorker();
   void Work();
+  // Called with the lock held by a worker that ends: its thread is joined later. Returns the
+  // workers that retired before it, to be joined once the lock is released.
+  std::vector<std::thread> Retire();
+  // Joins the workers that have ended; called without the lock.
+  void JoinRetired();
 
+  const std::size_t minWorkers_;
   const std::size_t maxWorkers_;
-  std::mutex lock_;
+  const std::chrono::milliseconds workerIdleTime_;
+  mutable std::mutex lock_;
   std::condition_variable ready_;
   std::deque<std::function<void()>> waiting_;
   std::vector<std::thread> workers_;
+  std::vector<std::thread> retired_;
   std::size_t idle_ = 0;
+  std::size_t turnsGiven_ = 0;  // served connections told to make way, not yet taken up
   bool stopping_ = false;
 };
 

@@ -21,22 +21,34 @@ int SliceUntil(std::chrono::steady_clock::time_point deadline) {
 }  // namespace
 
 ConnectionStream::ConnectionStream(os::SocketHandle sock, const ServerLimits& limits,
-                                   Stopping stopping)
-    : sock_(sock), limits_(limits), stopping_(std::move(stopping)) {}
+                                   Stopping stopping, Stopping makeWay)
+    : sock_(sock), limits_(limits), stopping_(std::move(stopping)), makeWay_(std::move(makeWay)) {}
 
 bool ConnectionStream::AwaitRequest() {
   if (ended_) return false;
-  if (Buffered() == 0 && !Fill(Clock::now() + limits_.idleTime)) return false;
+  // A new connection waits for its first request without making way: it has just got its
+  // worker, after waiting for it.
+  const auto idleSince = Clock::now();
+  const bool kept = requests_ > 0;
+  const Stopping idleEnds = [this, idleSince, kept] {
+    return stopping_() ||
+           (kept && Clock::now() - idleSince >= limits_.idleBeforeMakingWay && makeWay_());
+  };
+  if (Buffered() == 0 && !Fill(idleSince + limits_.idleTime, idleEnds)) return false;
+  ++requests_;
   deadline_ = Clock::now() + limits_.requestReadTime;
   inHead_ = true;
   headBytes_ = 0;
   lineBytes_ = 0;
+  headLines_ = 0;
+  headAccepted_ = false;
+  overflow_ = Overflow::none;
   return true;
 }
 
 bool ConnectionStream::Discard(std::size_t count) {
   while (count > 0) {
-    if (Buffered() == 0 && !Fill(deadline_)) return false;
+    if (Buffered() == 0 && !Fill(deadline_, stopping_)) return false;
     const std::size_t n = std::min(count, Buffered());
     begin_ += n;
     count -= n;
@@ -44,10 +56,10 @@ bool ConnectionStream::Discard(std::size_t count) {
   return true;
 }
 
-bool ConnectionStream::Fill(Clock::time_point deadline) {
+bool ConnectionStream::Fill(Clock::time_point deadline, const Stopping& giveUp) {
   begin_ = end_ = 0;
   while (!ended_) {
-    if (stopping_() || Clock::now() >= deadline) break;
+    if (giveUp() || Clock::now() >= deadline) break;
     const int ready = os::WaitReadable(sock_, SliceUntil(deadline));
     if (ready == 0) continue;
     if (ready < 0) break;
@@ -67,11 +79,14 @@ bool ConnectionStream::CountHead(const char* bytes, std::size_t count) {
     if (bytes[i] == '\n') {
       if (lineBytes_ == 0) inHead_ = false;
       lineBytes_ = 0;
+      ++headLines_;
     } else if (bytes[i] != '\r') {
       ++lineBytes_;
     }
   }
-  return headBytes_ <= limits_.headBytes;
+  if (headBytes_ <= limits_.headBytes) return true;
+  overflow_ = headLines_ == 0 ? Overflow::requestLine : Overflow::headers;
+  return false;
 }
 
 void ConnectionStream::Linger() {
@@ -93,7 +108,7 @@ bool ConnectionStream::is_writable() const {
 
 ssize_t ConnectionStream::read(char* ptr, size_t size) {
   if (size == 0) return 0;
-  if (ended_ || (Buffered() == 0 && !Fill(deadline_))) return -1;
+  if (ended_ || (Buffered() == 0 && !Fill(deadline_, stopping_))) return -1;
   const std::size_t n = std::min(size, Buffered());
   std::memcpy(ptr, buffer_.data() + begin_, n);
   begin_ += n;
@@ -105,8 +120,18 @@ ssize_t ConnectionStream::read(char* ptr, size_t size) {
 }
 
 ssize_t ConnectionStream::write(const char* ptr, size_t size) {
-  if (!is_writable()) return -1;
+  if (overflow_ != Overflow::none || !is_writable()) return -1;
   return static_cast<ssize_t>(os::Send(sock_, ptr, size));
+}
+
+bool ConnectionStream::SendAnswer(const std::string& answer) {
+  std::size_t sent = 0;
+  while (sent < answer.size() && is_writable()) {
+    const long n = os::Send(sock_, answer.data() + sent, answer.size() - sent);
+    if (n <= 0) return false;
+    sent += static_cast<std::size_t>(n);
+  }
+  return sent == answer.size();
 }
 
 void ConnectionStream::get_remote_ip_and_port(std::string& ip, int& port) const {

@@ -3,7 +3,8 @@
 // request, so pipelined requests are answered in turn, and it holds each request to the
 // server's limits: the head and body must arrive within the read time and the head must fit
 // its size. A request that breaks a limit ends the connection; so does the server's stop,
-// except for an answer that is being written.
+// except for an answer that is being written, and, between requests, a connection that makes
+// way for one waiting for a worker.
 #pragma once
 
 #include <array>
@@ -21,12 +22,25 @@ namespace hostsim {
 class ConnectionStream : public httplib::Stream {
  public:
   using Stopping = std::function<bool()>;
-  ConnectionStream(os::SocketHandle sock, const ServerLimits& limits, Stopping stopping);
+  // makeWay: asked while the connection waits for its next request; true ends it.
+  ConnectionStream(os::SocketHandle sock, const ServerLimits& limits, Stopping stopping,
+                   Stopping makeWay);
 
   // Waits up to the idle time for the next request and starts its read time. False when the
-  // connection is to end: the client closed it or stayed silent, the server stops, or an
-  // earlier request left it unusable.
+  // connection is to end: the client closed it or stayed silent, the server stops, it makes
+  // way for another, or an earlier request left it unusable.
   bool AwaitRequest();
+  // The request's head was read and taken: what follows it on the connection can be found.
+  void AcceptHead() { headAccepted_ = true; }
+  // The connection ends after the answer that is being written, if any.
+  bool EndsAfterAnswer() const { return ended_ || !headAccepted_; }
+  // Where the request's head outgrew its limit: not at all, in the request line, or later.
+  // Once it has, the library's own answer (it takes the cut head for a malformed one) is not
+  // written: the server answers such a head itself, with SendAnswer.
+  enum class Overflow { none, requestLine, headers };
+  Overflow HeadOverflow() const { return overflow_; }
+  // Writes a whole answer of the server's own; false when the client does not take it.
+  bool SendAnswer(const std::string& answer);
   // Reads and drops bytes of a body that nobody else reads; false when they do not come.
   bool Discard(std::size_t count);
   // The rest of this request stays unread, so nothing after it can be told apart.
@@ -48,7 +62,7 @@ class ConnectionStream : public httplib::Stream {
  private:
   using Clock = std::chrono::steady_clock;
   // Waits for bytes until the deadline; false (and the connection ends) when none come.
-  bool Fill(Clock::time_point deadline);
+  bool Fill(Clock::time_point deadline, const Stopping& giveUp);
   // Follows the head through the bytes handed out; false once it outgrows its limit.
   bool CountHead(const char* bytes, std::size_t count);
   std::size_t Buffered() const { return end_ - begin_; }
@@ -56,6 +70,7 @@ class ConnectionStream : public httplib::Stream {
   const os::SocketHandle sock_;
   const ServerLimits& limits_;
   const Stopping stopping_;
+  const Stopping makeWay_;
   std::array<char, 16 * 1024> buffer_{};
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
@@ -64,6 +79,10 @@ class ConnectionStream : public httplib::Stream {
   bool inHead_ = false;
   std::size_t headBytes_ = 0;
   std::size_t lineBytes_ = 0;  // of the current head line, without its line end
+  std::size_t headLines_ = 0;  // complete lines of the head so far
+  bool headAccepted_ = false;
+  Overflow overflow_ = Overflow::none;
+  std::size_t requests_ = 0;  // begun on this connection
 };
 
 }  // namespace hostsim

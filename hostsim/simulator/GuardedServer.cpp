@@ -1,14 +1,59 @@
 #include "GuardedServer.h"
 
+#include <string>
+
 #include "ConnectionPool.h"
 #include "ConnectionStream.h"
 #include "HostOs.h"
 #include "RequestAdmission.h"
 
 namespace hostsim {
+namespace {
+
+// The connection that this worker thread serves, for the answer's last look (a worker serves
+// one connection at a time, from the first request to the close).
+thread_local const ConnectionStream* servedConnection = nullptr;
+
+class ServingConnection {
+ public:
+  explicit ServingConnection(const ConnectionStream& stream) { servedConnection = &stream; }
+  ~ServingConnection() { servedConnection = nullptr; }
+  ServingConnection(const ServingConnection&) = delete;
+  ServingConnection& operator=(const ServingConnection&) = delete;
+};
+
+// The library announces "Keep-Alive" unless told to close before it reads the request; an
+// answer to a head it could not read, or one whose body stays unread, ends the connection all
+// the same, and says so here.
+void AnnounceClose(httplib::Response& res) {
+  if (servedConnection == nullptr || !servedConnection->EndsAfterAnswer()) return;
+  res.headers.erase("Keep-Alive");
+  res.headers.erase("Connection");
+  res.set_header("Connection", "close");
+}
+
+// The answer to a head that outgrew its limit before the library had read its request line
+// or its headers (the library would answer 400, or nothing); the connection ends after it.
+void AnswerOverflow(ConnectionStream& stream, std::size_t limit) {
+  const bool line = stream.HeadOverflow() == ConnectionStream::Overflow::requestLine;
+  const std::string body = std::string(line ? "the request line" : "the request's head") +
+                           " is longer than " + std::to_string(limit) + " bytes";
+  const std::string answer =
+      std::string(line ? "HTTP/1.1 414 URI Too Long"
+                       : "HTTP/1.1 431 Request Header Fields Too Large") +
+      "\r\nConnection: close\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
+      std::to_string(body.size()) + "\r\n\r\n" + body;
+  stream.SendAnswer(answer);
+}
+
+}  // namespace
 
 GuardedServer::GuardedServer(const ServerLimits& limits) : limits_(limits) {
-  new_task_queue = [this] { return new ConnectionPool(limits_.minWorkers, limits_.maxWorkers); };
+  new_task_queue = [this] {
+    auto* pool = new ConnectionPool(limits_.minWorkers, limits_.maxWorkers, limits_.workerIdleTime);
+    pool_ = pool;
+    return pool;
+  };
   set_socket_options(
       [](socket_t sock) { os::ExclusiveAddress(static_cast<os::SocketHandle>(sock)); });
   set_payload_max_length(limits_.bodyBytes);
@@ -16,12 +61,28 @@ GuardedServer::GuardedServer(const ServerLimits& limits) : limits_(limits) {
   // Only announced in the "Keep-Alive" header; ConnectionStream applies the idle time.
   set_keep_alive_timeout(static_cast<time_t>(
       std::chrono::duration_cast<std::chrono::seconds>(limits_.idleTime).count()));
+  set_post_routing_handler(
+      [](const httplib::Request&, httplib::Response& res) { AnnounceClose(res); });
+}
+
+int GuardedServer::Bind(const char* host, int port) {
+  const int bound = port == 0 ? bind_to_any_port(host) : (bind_to_port(host, port) ? port : -1);
+  if (bound > 0) os::LongestListenQueue(static_cast<os::SocketHandle>(svr_sock_.load()));
+  return bound;
+}
+
+bool GuardedServer::MakeWay() const {
+  ConnectionPool* pool = pool_.load();
+  return pool != nullptr && pool->TakeTurn();
 }
 
 bool GuardedServer::process_and_close_socket(socket_t sock) {
   const auto handle = static_cast<os::SocketHandle>(sock);
   os::SendWithoutDelay(handle);
-  ConnectionStream stream(handle, limits_, [this] { return svr_sock_ == INVALID_SOCKET; });
+  ConnectionStream stream(
+      handle, limits_, [this] { return svr_sock_ == INVALID_SOCKET; },
+      [this] { return MakeWay(); });
+  const ServingConnection serving(stream);
   bool served = true;
   bool unreadBytes = false;
   for (std::size_t left = limits_.requestsPerConnection; left > 0 && stream.AwaitRequest();
@@ -30,10 +91,16 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
     // Stays true when the head could not be read (a malformed or overlong request line, say):
     // the stream is then at no known place, and what follows cannot be told apart from it.
     unreadBytes = true;
-    served = process_request(stream, left == 1, closed, [&](httplib::Request& req) {
+    // The answer says "Connection: close" when the connection has had its requests, or when
+    // another waits for a worker and this one gives its worker up.
+    const bool last = left == 1 || MakeWay();
+    served = process_request(stream, last, closed, [&](httplib::Request& req) {
+      stream.AcceptHead();
       unreadBytes = !PrepareBody(req, stream);
     });
-    if (!served || closed || unreadBytes) break;
+    if (stream.HeadOverflow() != ConnectionStream::Overflow::none)
+      AnswerOverflow(stream, limits_.headBytes);
+    if (!served || closed || unreadBytes || last) break;
   }
   if (unreadBytes) stream.Linger();
   os::CloseSocket(handle);

@@ -33,8 +33,22 @@ unsigned long ProcessId();
 std::string ReplaceByRename(const std::filesystem::path& target,
                             const std::filesystem::path& temporary, const std::string& bytes);
 
+// False when the existing file is stored under a name that differs from the path's last
+// part: in case, or as the short form of a long name, where the file system allows either.
+bool NamedExactly(const std::filesystem::path& file);
+
+// Gives libxml2 the converters for the encodings an order file of this system's host may
+// declare that it lacks; once, before the first parse.
+void ProvideXmlEncodings();
+
+// Hands the memory that the process has freed back to the system where the allocator keeps
+// it (glibc keeps what each worker thread's arena freed); after a burst's workers have ended.
+void ReleaseFreeMemory();
+
 // The listening socket: bound to its port alone, so that a second server is refused.
 void ExclusiveAddress(SocketHandle listener);
+// The listening socket's queue of connections not yet accepted: as long as the system allows.
+void LongestListenQueue(SocketHandle listener);
 // An accepted socket sends each write at once: answers are small, and waiting for the peer's
 // delayed acknowledgement costs a kept-alive client some 40 ms per request.
 void SendWithoutDelay(SocketHandle sock);

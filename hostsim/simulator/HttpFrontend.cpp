@@ -105,8 +105,7 @@ HttpFrontend::HttpFrontend(AccessLog log, std::function<void()> afterRequest)
 HttpFrontend::~HttpFrontend() = default;
 
 int HttpFrontend::Bind(int port) {
-  const int bound = port == 0 ? server_->bind_to_any_port(kHost)
-                              : (server_->bind_to_port(kHost, port) ? port : -1);
+  const int bound = server_->Bind(kHost, port);
   if (bound <= 0) {
     throw Failure(Exit::server, "cannot listen on " + std::string(kHost) + ":" +
                                     std::to_string(port) + " (is the port in use?)");

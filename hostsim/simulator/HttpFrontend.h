@@ -17,11 +17,9 @@
 #include "ServerLimits.h"
 #include "qp6Intf.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace hostsim {
+
+class GuardedServer;
 
 inline constexpr std::int32_t kPresetGetStatus = 500;
 inline constexpr std::int32_t kPresetDeleteStatus = 202;
@@ -50,7 +48,7 @@ class HttpFrontend {
 
  private:
   const ServerLimits limits_;
-  std::unique_ptr<httplib::Server> server_;
+  std::unique_ptr<GuardedServer> server_;
   AccessLog log_;
   std::function<void()> afterRequest_;
   std::atomic<bool> stopRequested_{false};

@@ -10,10 +10,6 @@ bool IsUnreserved(unsigned char c) {
          c == '.' || c == '_' || c == '~';
 }
 
-bool IsHex(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
 // The length of the UTF-8 sequence that `lead` starts, with its first bits; 0 when it starts none.
 int SequenceLength(unsigned char lead, char32_t& value) {
   if (lead < 0x80) {
@@ -50,16 +46,14 @@ void AppendUtf16(std::u16string& out, char32_t c) {
 std::string PercentEncode(std::string_view target) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
-  for (std::size_t i = 0; i < target.size(); ++i) {
-    const auto c = static_cast<unsigned char>(target[i]);
-    const bool escape =
-        c == '%' && i + 2 < target.size() && IsHex(target[i + 1]) && IsHex(target[i + 2]);
-    if (IsUnreserved(c) || escape) {
-      out += target[i];
+  for (const char c : target) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (IsUnreserved(byte) || c == '%') {
+      out += c;
     } else {
       out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0x0F];
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0x0F];
     }
   }
   return out;

@@ -7,9 +7,10 @@
 
 namespace hostsim {
 
-// The target with every byte outside A-Z a-z 0-9 - . _ ~ written as %XX; escapes that are
-// already there (a % and two hex digits) stay as they are, so decoding gives what the client
-// meant. "/zolo_getorder/12%20A.xml" becomes "%2Fzolo_getorder%2F12%20A.xml".
+// The target with every byte outside A-Z a-z 0-9 - . _ ~ written as %XX, except '%', which
+// passes as it came: the client's escapes, %XX and %uXXXX alike, reach the module to decode,
+// and a '%' that starts neither reaches it as sent. "/zolo_getorder/12%20A.xml" becomes
+// "%2Fzolo_getorder%2F12%20A.xml", "/%u0416.xml" "%2F%u0416.xml".
 std::string PercentEncode(std::string_view target);
 
 // The request document of getHTTPContent2:

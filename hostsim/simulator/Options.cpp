@@ -21,6 +21,14 @@ int ParsePort(const std::string& text) {
   return port;
 }
 
+// The options that take a value; every one of them is followed by it.
+bool TakesValue(const std::string& name) {
+  for (const char* known :
+       {"--module", "--orders", "--logs", "--config", "--port", "--get-through"})
+    if (name == known) return true;
+  return false;
+}
+
 GetRoute ParseRoute(const std::string& text) {
   if (text == "getHTTPContent") return GetRoute::content;
   if (text == "getHTTPContent2") return GetRoute::content2;
@@ -40,8 +48,11 @@ Options ParseOptions(const std::vector<std::string>& args,
       options.help = true;
       return options;
     }
-    if (i + 1 >= args.size())
-      Fail(name.starts_with("--") ? name + " needs a value" : "unexpected argument '" + name + "'");
+    if (!TakesValue(name)) {
+      Fail(name.starts_with("-") ? "unknown option '" + name + "'"
+                                 : "unexpected argument '" + name + "'");
+    }
+    if (i + 1 >= args.size()) Fail(name + " needs a value");
     const std::string& value = args[++i];
     if (name == "--module") {
       options.module = value;
@@ -56,8 +67,6 @@ Options ParseOptions(const std::vector<std::string>& args,
       options.port = ParsePort(value);
     } else if (name == "--get-through") {
       options.route = ParseRoute(value);
-    } else {
-      Fail("unknown option '" + name + "'");
     }
   }
   if (!ordersGiven) Fail("--orders names the folder of orders to serve and is required");

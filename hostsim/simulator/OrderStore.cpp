@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <regex>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "ElementInBytes.h"
 #include "Failure.h"
 #include "HostOs.h"
 #include "SimXml.h"
@@ -44,6 +46,13 @@ bool IsTemporaryName(const std::string& name) {
   return std::regex_match(name, pattern);
 }
 
+void CheckAnswerElement(const fs::path& file, const XmlDoc& doc) {
+  if (NameOf(RootOf(doc)) != kAnswerElement) {
+    Fail(file, "the document element is <" + NameOf(RootOf(doc)) + ">, not <" +
+                   std::string(kAnswerElement) + ">");
+  }
+}
+
 XmlDoc ParseAnswer(const fs::path& file, const std::string& bytes) {
   XmlDoc doc;
   try {
@@ -51,11 +60,20 @@ XmlDoc ParseAnswer(const fs::path& file, const std::string& bytes) {
   } catch (const std::runtime_error& e) {
     Fail(file, e.what());
   }
-  if (NameOf(RootOf(doc)) != kAnswerElement) {
-    Fail(file, "the document element is <" + NameOf(RootOf(doc)) + ">, not <" +
-                   std::string(kAnswerElement) + ">");
-  }
+  CheckAnswerElement(file, doc);
   return doc;
+}
+
+// The stored answer with its order element placed among the file's bytes.
+std::unique_ptr<ElementInBytes> ParseOrder(const fs::path& file, const std::string& bytes) {
+  std::unique_ptr<ElementInBytes> parsed;
+  try {
+    parsed = std::make_unique<ElementInBytes>(bytes, "Order");
+  } catch (const std::runtime_error& e) {
+    Fail(file, e.what());
+  }
+  CheckAnswerElement(file, parsed->Doc());
+  return parsed;
 }
 
 }  // namespace
@@ -118,13 +136,15 @@ OrderStore::VoidResult OrderStore::Void(const std::string& id) {
   std::unique_lock lock(mutex_);
   const auto bytes = ReadFile(file);
   if (!bytes) return VoidResult::notFound;
-  XmlDoc doc = ParseAnswer(file, *bytes);
-  xmlNode* order = ChildElement(RootOf(doc), "Order");
+  const auto answer = ParseOrder(file, *bytes);
+  xmlNode* order = answer->Element();
   if (order == nullptr) return VoidResult::noOrder;
   if (AttributeOf(order, "finished") == "1") return VoidResult::closed;
-  SetAttribute(order, "finished", "1");
-  SetAttribute(order, "totalPieces", "0");
-  Replace(file, Serialise(doc));
+  try {
+    Replace(file, answer->WithAttributes({{"finished", "1"}, {"totalPieces", "0"}}));
+  } catch (const std::runtime_error& e) {
+    Fail(file, e.what());
+  }
   return VoidResult::voided;
 }
 
@@ -164,6 +184,8 @@ std::optional<std::string> OrderStore::ReadFile(const fs::path& file) const {
   if (status.type() == fs::file_type::not_found) return std::nullopt;
   if (ec == std::errc::filename_too_long) return std::nullopt;
   if (ec) Fail(file, ec.message());
+  // A file system that ignores case would give the file of another id ("ABC" for "abc").
+  if (!os::NamedExactly(file)) return std::nullopt;
   if (!fs::is_regular_file(status)) Fail(file, "not a regular file");
   std::ifstream in(file, std::ios::binary);
   if (!in) Fail(file, "cannot be opened for reading");

@@ -35,15 +35,18 @@ class OrderStore {
   std::optional<std::string> Read(const std::string& id) const;
 
   enum class VoidResult { voided, notFound, noOrder, closed };
-  // Marks an open order finished with no pieces left (finished="1", totalPieces="0"). The new
-  // content is written to a temporary file and renamed over the old one, so a crash leaves
-  // either the old or the new order, never a part of one. noOrder: the stored answer holds no
+  // Marks an open order finished with no pieces left (finished="1", totalPieces="0"): only
+  // the values of those two attributes in the order's start tag change, every other byte of
+  // the file stays as it was, in the encoding the file declares. The new content is written
+  // to a temporary file and renamed over the old one, so a crash leaves either the old or the
+  // new order, never a part of one. noOrder: the stored answer holds no
   // "Order" element; closed: the order is finished already and stays as it is.
   // Throws Failure(Exit::orders) when the file cannot be read, parsed or replaced.
   VoidResult Void(const std::string& id);
 
   // "<id>.xml" with '/', '\', '%' and control bytes written as %XX (upper-case hex).
-  // Empty for an empty id, which names no order.
+  // Empty for an empty id, which names no order. Ids that differ in case name different
+  // files; where the file system ignores case, a file is taken only under its exact name.
   static std::string FileNameFor(const std::string& id);
 
  private:

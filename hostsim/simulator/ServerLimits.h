@@ -1,6 +1,7 @@
 // ServerLimits: what one client may take of the simulator's HTTP server. A client that keeps a
 // connection idle, trickles its request or sends more than a request can hold is cut off by
-// these, so that it cannot hold a worker for long nor make the process grow.
+// these, so that it cannot hold a worker for long nor make the process grow. While connections
+// wait for a worker, a kept-alive one gives its worker up after its current answer.
 #pragma once
 
 #include <algorithm>
@@ -15,6 +16,10 @@ struct ServerLimits {
   std::chrono::milliseconds requestReadTime{5000};
   // How long a kept-alive connection may wait for its next request.
   std::chrono::milliseconds idleTime{5000};
+  // While connections wait for a worker, a kept-alive connection that has waited this long
+  // for its next request is closed. Not at once: a client that sends its next request as
+  // soon as an answer came would meet the close on its way.
+  std::chrono::milliseconds idleBeforeMakingWay{250};
   // How long one write of the answer may wait for the client to take bytes.
   std::chrono::milliseconds writeTime{5000};
   // The request line and every header line together, with their line ends.
@@ -28,6 +33,9 @@ struct ServerLimits {
   // at most, so only that many clients at once, and not a few slow ones, can fill the pool.
   std::size_t minWorkers = std::max<std::size_t>(8, std::thread::hardware_concurrency());
   std::size_t maxWorkers = 256;
+  // A worker beyond minWorkers that has waited this long for a connection ends, so that the
+  // threads (and the memory they hold) of a burst go with it.
+  std::chrono::milliseconds workerIdleTime{10000};
 };
 
 }  // namespace hostsim

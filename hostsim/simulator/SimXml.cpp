@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "HostOs.h"
+
 namespace hostsim {
 namespace {
 
@@ -56,22 +58,6 @@ std::optional<std::string> AttributeOf(xmlNode* element, const char* name) {
   return text;
 }
 
-void SetAttribute(xmlNode* element, const char* name, const std::string& value) {
-  if (xmlSetProp(element, AsXml(name), AsXml(value.c_str())) == nullptr) {
-    throw std::runtime_error(std::string("cannot set the attribute ") + name);
-  }
-}
-
-std::string Serialise(const XmlDoc& doc) {
-  xmlChar* bytes = nullptr;
-  int size = 0;
-  xmlDocDumpMemoryEnc(doc.get(), &bytes, &size, "UTF-8");
-  if (bytes == nullptr) throw std::runtime_error("cannot serialise the document");
-  std::string text(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
-  xmlFree(bytes);
-  return text;
-}
-
 std::string EscapeAttribute(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -99,6 +85,13 @@ std::string EscapeAttribute(std::string_view text) {
   return out;
 }
 
-void InitialiseXml() { xmlInitParser(); }
+void InitialiseXml() {
+  xmlInitParser();
+  static const bool encodings = [] {
+    os::ProvideXmlEncodings();
+    return true;
+  }();
+  (void)encodings;
+}
 
 }  // namespace hostsim

@@ -1,5 +1,5 @@
 // The few libxml2 operations the simulator's host needs: parse bytes without touching the
-// network or any DTD, find elements and attributes, and serialise a document as UTF-8.
+// network or any DTD, and find elements and attributes.
 #pragma once
 
 #include <libxml/tree.h>
@@ -31,10 +31,6 @@ std::string NameOf(const xmlNode* element);
 
 // The attribute's value, or nullopt when the element does not carry it.
 std::optional<std::string> AttributeOf(xmlNode* element, const char* name);
-void SetAttribute(xmlNode* element, const char* name, const std::string& value);
-
-// The document as UTF-8 bytes with an XML declaration.
-std::string Serialise(const XmlDoc& doc);
 
 // Text for an attribute value: & < > " ' written as the predefined entities.
 std::string EscapeAttribute(std::string_view text);

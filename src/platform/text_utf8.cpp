@@ -23,6 +23,13 @@ bool IsAsciiWord(const char* text) {
   return (word & 0x8080808080808080u) == 0;
 }
 
+// Whether the 32 bytes at text are all below 0x80.
+bool IsAsciiBlock(const char* text) {
+  std::uint64_t words[4];
+  std::memcpy(words, text, sizeof words);
+  return ((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080u) == 0;
+}
+
 // The length of the well-formed sequence at the start of bytes and its code point, or 0 when
 // the first byte starts none (RFC 3629: no overlong forms, no surrogates, nothing past U+10FFFF).
 std::size_t SequenceAt(std::string_view bytes, char32_t& codePoint) {
@@ -107,7 +114,12 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
 
 bool IsWellFormedUtf8(std::string_view bytes) {
   while (!bytes.empty()) {
-    // ASCII runs, the bulk of every XML text, eight bytes at a time and without decoding.
+    // ASCII runs, the bulk of every XML text, 32 and then eight bytes at a time and without
+    // decoding.
+    if (bytes.size() >= 4 * sizeof(std::uint64_t) && IsAsciiBlock(bytes.data())) {
+      bytes.remove_prefix(4 * sizeof(std::uint64_t));
+      continue;
+    }
     if (bytes.size() >= sizeof(std::uint64_t) && IsAsciiWord(bytes.data())) {
       bytes.remove_prefix(sizeof(std::uint64_t));
       continue;
@@ -133,6 +145,10 @@ bool IsWellFormedUtf8(std::string_view bytes) {
 }
 
 bool IsAscii(std::string_view bytes) {
+  for (; bytes.size() >= 4 * sizeof(std::uint64_t);
+       bytes.remove_prefix(4 * sizeof(std::uint64_t))) {
+    if (!IsAsciiBlock(bytes.data())) return false;
+  }
   for (; bytes.size() >= sizeof(std::uint64_t); bytes.remove_prefix(sizeof(std::uint64_t))) {
     if (!IsAsciiWord(bytes.data())) return false;
   }
@@ -146,6 +162,17 @@ std::string Utf16ToUtf8(std::u16string_view text) {
   std::string bytes;
   bytes.reserve(text.size() + text.size() / 2);
   for (std::size_t i = 0; i < text.size(); ++i) {
+    // ASCII runs, the bulk of every command and document, copied a unit at a time without
+    // the general encoder.
+    std::size_t end = i;
+    while (end < text.size() && text[end] < 0x80) ++end;
+    if (end > i) {
+      const std::size_t start = bytes.size();
+      bytes.resize(start + (end - i));
+      for (std::size_t k = i; k < end; ++k) bytes[start + (k - i)] = static_cast<char>(text[k]);
+      i = end;
+      if (i == text.size()) break;
+    }
     const char16_t unit = text[i];
     if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
       AppendUtf8(bytes, 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (text[i + 1] - 0xDC00u));

@@ -74,7 +74,9 @@ class XmlDocument {
   static XmlDocument ParseUtf8(std::string_view utf8);
   // A stylesheet as UTF-8, read as ParseUtf8 reads it, but keeping only what XSLT reads of a
   // stylesheet: comments, processing instructions and whitespace-only text between elements may
-  // be left out (whitespace that xsl:text or xml:space="preserve" holds stays).
+  // be left out (whitespace that xsl:text or xml:space="preserve" holds stays). Blanks just
+  // before a line end inside a text that holds more than blanks may be left out too: a
+  // stylesheet read this way has no such text.
   static XmlDocument ParseStylesheet(std::string_view utf8);
 
   // Raises XmlError when the document has no document element.

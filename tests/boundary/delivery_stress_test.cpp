@@ -138,8 +138,12 @@ class DeliveryStress : public BoundaryTest {
 
   // The orders a thread works on: its own, and those that every thread shares.
   static std::string OrderOf(int thread, int round) {
-    return round % 2 == 0 ? "T" + std::to_string(thread)
-                          : "S" + std::to_string((thread + round) % kSharedOrders);
+    const bool own = round % 2 == 0;
+    // Appended rather than prefixed: GCC 12 for MinGW warns (-Wrestrict) about the insertion
+    // at the front that `"T" + std::string` inlines to at -O2, though it cannot overlap.
+    std::string id(1, own ? 'T' : 'S');
+    id += std::to_string(own ? thread : (thread + round) % kSharedOrders);
+    return id;
   }
 
   Request Send(Delivery& d, int thread, int round) {

@@ -39,6 +39,6 @@ add_dependencies(e2e_native qp6-hostsim zolodlv errors32)
 # The cases that test the simulator as a process; the order store and configuration cases test
 # the library of the native build, which the Linux presets cover.
 set(e2e_binary ${CMAKE_BINARY_DIR}/e2e-native/bin/test_e2e)
-foreach(group IN ITEMS "GetThrough" "Simulator" "Shutdown" "StartFailure" "Server")
+foreach(group IN ITEMS "GetThrough" "Simulator" "Shutdown" "StartFailure" "Server" "OpenApiConformance")
   add_test(NAME test_e2e.${group} COMMAND ${e2e_binary} --gtest_filter=*${group}*)
 endforeach()

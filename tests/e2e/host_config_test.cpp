@@ -52,12 +52,14 @@ TEST(HostConfigFile, MistakesNameTheLine) {
   }
 }
 
+// A '%' passes as it came, whatever follows it: the module decodes the client's escapes.
 TEST(RequestText, TheUrlElementHoldsThePercentEncodedTarget) {
   const std::pair<const char*, const char*> cases[] = {
       {"/zolo_getorder/12%20A.xml", "%2Fzolo_getorder%2F12%20A.xml"},
       {"/x.xml?a=1&b=<2>", "%2Fx.xml%3Fa%3D1%26b%3D%3C2%3E"},
-      {"/100%", "%2F100%25"},
-      {"/%zz%4", "%2F%25zz%254"},
+      {"/100%", "%2F100%"},
+      {"/%zz%4", "%2F%zz%4"},
+      {"/%u0416%u0443.xml", "%2F%u0416%u0443.xml"},
       {"/\xD0\x91+", "%2F%D0%91%2B"},
   };
   for (const auto& [target, encoded] : cases) EXPECT_EQ(hostsim::PercentEncode(target), encoded);

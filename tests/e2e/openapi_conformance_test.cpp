@@ -1,15 +1,18 @@
 // Every live answer of the simulator with the module is one that docs/openapi.yaml declares
 // for its operation: a declared status, the declared content type, and for a text body one of
-// the declared example texts; the 200 body has the declared shape and the sample order's body
-// is the document's example. So the description cannot drift from the code.
+// the declared example texts; the 200 body has the declared shape, is valid against
+// docs/order.xsd, and the sample order's body is the document's example; an id at the limits
+// the document sets is served and voided. So the description cannot drift from the code.
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "OrderSchema.h"
 #include "SimFixture.h"
 
 namespace e2e {
@@ -30,15 +33,27 @@ fs::path DocumentPath() {
 
 std::size_t IndentOf(const std::string& line) { return line.find_first_not_of(' '); }
 
+// A double-quoted scalar with the escapes the document uses: \" \\ \r \n \t.
 std::string Unquote(const std::string& text) {
-  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
-    return text.substr(1, text.size() - 2);
+  if (text.size() < 2 || text.front() != '"' || text.back() != '"') return text;
+  std::string plain;
+  for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+    if (text[i] != '\\' || i + 2 >= text.size()) {
+      plain += text[i];
+      continue;
+    }
+    switch (const char escaped = text[++i]) {
+      case 'r': plain += '\r'; break;
+      case 'n': plain += '\n'; break;
+      case 't': plain += '\t'; break;
+      default: plain += escaped; break;
+    }
   }
-  return text;
+  return plain;
 }
 
 // Reads the subset of YAML the document is written in: nested mappings by indentation, list
-// items, plain and double-quoted scalars without escapes, and literal blocks ("|"). Answers
+// items, plain and double-quoted scalars, and literal blocks ("|"). Answers
 // every scalar under its path of keys ("-" for a list item).
 std::vector<std::pair<std::vector<std::string>, std::string>> Scalars(std::istream& in) {
   std::vector<std::pair<std::vector<std::string>, std::string>> scalars;
@@ -91,12 +106,16 @@ std::vector<std::pair<std::vector<std::string>, std::string>> Scalars(std::istre
   return scalars;
 }
 
-// paths/<path>/<operation>/responses/<status>/content/<type>/examples/<name>/value
-Declared ReadDeclared() {
+std::vector<std::pair<std::vector<std::string>, std::string>> DocumentScalars() {
   std::ifstream in(DocumentPath(), std::ios::binary);
   EXPECT_TRUE(in.good()) << "cannot read " << DocumentPath();
+  return Scalars(in);
+}
+
+// paths/<path>/<operation>/responses/<status>/content/<type>/examples/<name>/value
+Declared ReadDeclared() {
   Declared declared;
-  for (const auto& [keys, value] : Scalars(in)) {
+  for (const auto& [keys, value] : DocumentScalars()) {
     if (keys.size() != 10 || keys[0] != "paths" || keys[3] != "responses" || keys[5] != "content" ||
         keys[7] != "examples" || keys[9] != "value") {
       continue;
@@ -108,8 +127,28 @@ Declared ReadDeclared() {
   return declared;
 }
 
-std::string WithoutCarriageReturns(std::string text) {
-  std::erase(text, '\r');
+// What the id parameter's schema allows.
+struct IdLimits {
+  std::string pattern;
+  std::size_t maxLength = 0;
+};
+
+// paths/<path>/parameters/-/schema/{pattern,maxLength}
+IdLimits ReadIdLimits() {
+  IdLimits limits;
+  for (const auto& [keys, value] : DocumentScalars()) {
+    if (keys.size() != 6 || keys[0] != "paths" || keys[2] != "parameters" || keys[4] != "schema") {
+      continue;
+    }
+    if (keys[5] == "pattern") limits.pattern = value;
+    if (keys[5] == "maxLength") limits.maxLength = std::stoul(value);
+  }
+  return limits;
+}
+
+// The layout an XML library may add between elements: line breaks and tabs.
+std::string WithoutLayout(std::string text) {
+  std::erase_if(text, [](char c) { return c == '\r' || c == '\n' || c == '\t'; });
   return text;
 }
 
@@ -153,6 +192,7 @@ class OpenApiConformance : public SimFixture, public ::testing::WithParamInterfa
     EXPECT_EQ(res->get_header_value("Content-Type"), response.contentType);
     if (res->status == 200) {
       ExpectOrderShape(res->body);
+      EXPECT_TRUE(IsValidOrderBody(res->body));
       answered200.push_back(res->body);
       return;
     }
@@ -180,8 +220,42 @@ TEST_P(OpenApiConformance, EveryAnswerIsDeclaredForItsOperation) {
   const auto& examples = declared.at("get").at(200).examples;
   ASSERT_EQ(examples.size(), 1u);
   ASSERT_FALSE(answered200.empty());
-  EXPECT_EQ(WithoutCarriageReturns(answered200.front()), examples.front())
-      << "the document's example is the body of the sample order 1001";
+  // The example is the Linux build's body byte for byte; the Windows build's XML library
+  // lays the same document out over several lines.
+  if (E2E_UNDER_WINE) {
+    EXPECT_EQ(WithoutLayout(answered200.front()), WithoutLayout(examples.front()));
+  } else {
+    EXPECT_EQ(answered200.front(), examples.front())
+        << "the document's example is the body of the sample order 1001";
+  }
+}
+
+// The longest id the document allows, of every character it allows, reads the same on the
+// way in and out of the order store: served, voided, and then found deleted.
+TEST_P(OpenApiConformance, AnIdAtTheDocumentsLimitsIsServedAndVoided) {
+  const IdLimits limits = ReadIdLimits();
+  ASSERT_GT(limits.maxLength, 0u);
+  const std::string alphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_~";
+  std::string id;
+  while (id.size() < limits.maxLength) id += alphabet[id.size() % alphabet.size()];
+  ASSERT_TRUE(std::regex_match(id, std::regex(limits.pattern))) << limits.pattern;
+  fs::copy_file(orders / "1002.xml", orders / (id + ".xml"));
+  Start({"--get-through", GetParam()});
+  auto client = Client();
+  const std::string path = "/zolo_getorder/" + id + ".xml";
+
+  const auto served = client.Get(path);
+  ASSERT_TRUE(served);
+  EXPECT_EQ(served->status, 200);
+  EXPECT_TRUE(IsValidOrderBody(served->body));
+  const auto voided = client.Delete(path);
+  ASSERT_TRUE(voided);
+  EXPECT_EQ(voided->status, 202);
+  const auto after = client.Get(path);
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->status, 404);
+  EXPECT_EQ(after->body, "Order was deleted");
 }
 
 INSTANTIATE_TEST_SUITE_P(Interfaces, OpenApiConformance,

@@ -10,6 +10,7 @@
 #include "SimFixture.h"
 #include "SimXml.h"
 #include "StoreXml.h"
+#include "TextEncoding.h"
 
 namespace e2e {
 namespace {
@@ -62,6 +63,64 @@ TEST_F(OrderStoreTest, VoidMarksOnlyAnOpenOrder) {
   EXPECT_EQ(hostsim::AttributeOf(order, "finished"), "1");
   EXPECT_EQ(hostsim::AttributeOf(order, "totalPieces"), "0");
   EXPECT_EQ(hostsim::AttributeOf(order, "version"), "7");
+}
+
+struct InPlaceCase {
+  const char* name;
+  const char* encoding;  // of the file's bytes; "" for the text's own UTF-8
+  std::string before;    // the file's text, as UTF-8
+  std::string after;     // what a void leaves
+};
+
+// A void changes the values of the order's two attributes and not one other byte, in any
+// encoding, and whatever looks like the order's tag elsewhere.
+TEST_F(OrderStoreTest, VoidChangesTwoValuesAndKeepsEveryOtherByte) {
+  const std::string lookalikes =
+      "<!-- <Order finished=\"0\" totalPieces=\"3\"> -->\n"
+      "<QP6QueryResult Status='Ok' note='&lt;Order finished=\"0\"'>\n"
+      "<![CDATA[<Order finished=\"0\">]]><Info><Order finished=\"0\" totalPieces=\"9\"/></Info>\n";
+  const std::string latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
+  const InPlaceCase cases[] = {
+      {"lookalikes before the tag, spaces and quotes of every kind", "",
+       "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + lookalikes +
+           "  <Order  guid=\"g\" finished = '0'\n     totalPieces=\"3\" "
+           "name=\"finished=&quot;0&quot;\"/>\n"
+           "</QP6QueryResult>\n",
+       "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + lookalikes +
+           "  <Order  guid=\"g\" finished = '1'\n     totalPieces=\"0\" "
+           "name=\"finished=&quot;0&quot;\"/>\n"
+           "</QP6QueryResult>\n"},
+      {"koi8-r declared, UTF-8 bytes", "",
+       "<?xml version=\"1.0\" encoding=\"koi8-r\"?><QP6QueryResult><Order name=\"Доставка\" "
+       "finished=\"0\" totalPieces=\"2\">Без лука</Order></QP6QueryResult>",
+       "<?xml version=\"1.0\" encoding=\"koi8-r\"?><QP6QueryResult><Order name=\"Доставка\" "
+       "finished=\"1\" totalPieces=\"0\">Без лука</Order></QP6QueryResult>"},
+      {"windows-1251, CR LF, no totalPieces yet", "WINDOWS-1251",
+       "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<QP6QueryResult>\r\n"
+       "<Order name=\"Доставка\" finished=\"0\" >\r\n<Item "
+       "name=\"Щи\"/></Order></QP6QueryResult>\r\n",
+       "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<QP6QueryResult>\r\n"
+       "<Order name=\"Доставка\" finished=\"1\" totalPieces=\"0\" >\r\n<Item name=\"Щи\"/></Order>"
+       "</QP6QueryResult>\r\n"},
+      {"UTF-16 with its byte-order mark", "UTF-16",
+       "<?xml version=\"1.0\" encoding=\"UTF-16\"?><QP6QueryResult><Order name=\"Заказ\" "
+       "finished=\"0\" totalPieces=\"4\"/></QP6QueryResult>",
+       "<?xml version=\"1.0\" encoding=\"UTF-16\"?><QP6QueryResult><Order name=\"Заказ\" "
+       "finished=\"1\" totalPieces=\"0\"/></QP6QueryResult>"},
+      {"ISO-8859-1", "ISO-8859-1",
+       latin1 + "<QP6QueryResult><Order name=\"Café\" finished=\"0\" "
+                "totalPieces=\"1\"/></QP6QueryResult>",
+       latin1 + "<QP6QueryResult><Order name=\"Café\" finished=\"1\" "
+                "totalPieces=\"0\"/></QP6QueryResult>"},
+  };
+  OrderStore store(orders);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteText(orders / "case.xml", Encoded(c.before, c.encoding));
+    ASSERT_EQ(store.Void("case"), OrderStore::VoidResult::voided);
+    EXPECT_EQ(ReadText(orders / "case.xml"), Encoded(c.after, c.encoding));
+    EXPECT_EQ(store.Void("case"), OrderStore::VoidResult::closed);
+  }
 }
 
 // "v<i>", appended piece by piece: GCC 12 at -O2 and above warns falsely (-Wrestrict) about

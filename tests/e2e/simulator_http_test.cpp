@@ -5,7 +5,9 @@
 #include <atomic>
 #include <thread>
 
+#include "OrderSchema.h"
 #include "SimFixture.h"
+#include "TextEncoding.h"
 
 namespace e2e {
 namespace {
@@ -26,6 +28,9 @@ void ExpectAnswer(httplib::Client& client, const Expected& e) {
   ASSERT_TRUE(res) << httplib::to_string(res.error());
   EXPECT_EQ(res->status, e.status);
   EXPECT_EQ(res->get_header_value("Content-Type"), e.contentType);
+  if (res->status == 200) {
+    EXPECT_TRUE(IsValidOrderBody(res->body));
+  }
   if (*e.bodyHas == '\0') {
     EXPECT_EQ(res->body, "");
   } else {
@@ -73,17 +78,62 @@ TEST_F(Simulator, OnlyTheRequestDocumentIsPercentDecoded) {
   ExpectAnswer(raw, {"/zolo_getorder/12%20A.xml", 404, kText, "Order not found"});
 }
 
-// The id reaches the order store as UTF-8, and the file's name is that text on either system.
+// The id reaches the order store as UTF-8, and the file's name is that text on either system,
+// whether the client escaped it as UTF-8 bytes or as %uXXXX (decoded by the module).
 TEST_F(Simulator, AnOrderUnderANonAsciiIdIsServedAndVoided) {
-  fs::copy_file(orders / "1002.xml", orders / fs::path(u8"заказ-7.xml"));
+  const std::pair<const char*, const char8_t*> cases[] = {
+      {"/zolo_getorder/%D0%B7%D0%B0%D0%BA%D0%B0%D0%B7-7.xml", u8"заказ-7.xml"},
+      {"/zolo_getorder/%u0416%u0443%u043A.xml", u8"Жук.xml"},
+  };
+  for (const auto& [path, file] : cases)
+    fs::copy_file(orders / "1002.xml", orders / fs::path(file));
   Start({"--get-through", "getHTTPContent2"});
   auto client = Client();
-  const char* path = "/zolo_getorder/%D0%B7%D0%B0%D0%BA%D0%B0%D0%B7-7.xml";
-  ExpectAnswer(client, {path, 200, kXml, "<Order"});
-  const auto del = client.Delete(path);
+  for (const auto& [path, file] : cases) {
+    SCOPED_TRACE(path);
+    ExpectAnswer(client, {path, 200, kXml, "<Order"});
+    const auto del = client.Delete(path);
+    ASSERT_TRUE(del);
+    EXPECT_EQ(del->status, 202);
+    EXPECT_NE(ReadText(orders / fs::path(file)).find("finished=\"1\""), std::string::npos);
+    ExpectAnswer(client, {path, 404, kText, "Order was deleted"});
+  }
+}
+
+// An order file in the host's code page is read at the start, served, and voided in place,
+// on Windows (whose simulator's libxml2 converts through the system) as on Linux. Its bytes
+// reach the module as they are: the host's answer is text, whose declaration no longer
+// applies.
+TEST_F(Simulator, AnOrderFileInTheHostsCodePageIsServedAndVoidedInPlace) {
+  std::string text = ReadText(orders / "1001.xml");
+  auto replace = [&text](const std::string& from, const std::string& to) {
+    const auto at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+  };
+  replace("encoding=\"utf-8\"", "encoding=\"windows-1251\"");
+  WriteText(orders / "1251.xml", Encoded(text, "WINDOWS-1251"));
+  replace("finished=\"0\" totalPieces=\"3\"", "finished=\"1\" totalPieces=\"0\"");
+  Start({"--get-through", "getHTTPContent2"});
+  auto client = Client();
+  ExpectAnswer(client, {"/zolo_getorder/1251.xml", 200, kXml, "<Order"});
+  const auto del = client.Delete("/zolo_getorder/1251.xml");
   ASSERT_TRUE(del);
   EXPECT_EQ(del->status, 202);
-  ExpectAnswer(client, {path, 404, kText, "Order was deleted"});
+  EXPECT_EQ(ReadText(orders / "1251.xml"), Encoded(text, "WINDOWS-1251"));
+}
+
+// Ids that differ only in case are different orders, on a file system that ignores case too.
+TEST_F(Simulator, IdsThatDifferInCaseAreDifferentOrders) {
+  fs::copy_file(orders / "1002.xml", orders / "ABC.xml");
+  const std::string stored = ReadText(orders / "ABC.xml");
+  Start({"--get-through", "getHTTPContent2"});
+  auto client = Client();
+  ExpectAnswer(client, {"/zolo_getorder/abc.xml", 404, kText, "Order not found"});
+  const auto del = client.Delete("/zolo_getorder/abc.xml");
+  ASSERT_TRUE(del);
+  EXPECT_EQ(ReadText(orders / "ABC.xml"), stored) << "the void of abc left ABC alone";
+  ExpectAnswer(client, {"/zolo_getorder/ABC.xml", 200, kXml, "<Order"});
 }
 
 TEST_F(Simulator, DeleteVoidsTheOrderSoTheNextGetFindsItDeleted) {
@@ -127,7 +177,7 @@ TEST_F(Simulator, ConcurrentClientsGetWholeAnswersAndEveryVoidLands) {
   }
   Start();
   const std::string expected = Client().Get("/zolo_getorder/1001.xml")->body;
-  ASSERT_FALSE(expected.empty());
+  ASSERT_TRUE(IsValidOrderBody(expected));
 
   std::atomic<int> wrong{0};
   std::vector<std::thread> clients;
@@ -153,7 +203,10 @@ class Shutdown : public SimFixture, public ::testing::WithParamInterface<int> {}
 
 TEST_P(Shutdown, ReleasesTheModuleAndCompletesTheLog) {
   Start();
-  ASSERT_EQ(Client().Get("/zolo_getorder/1001.xml")->status, 200);
+  const auto res = Client().Get("/zolo_getorder/1001.xml");
+  ASSERT_TRUE(res);
+  ASSERT_EQ(res->status, 200);
+  EXPECT_TRUE(IsValidOrderBody(res->body));
   const SimExit exit = StopWith(GetParam());
   EXPECT_EQ(exit.code, 0) << exit.err;
   EXPECT_NE(exit.out.find("Stopped after 1 request(s): interfaces released, DONEDLL called"),

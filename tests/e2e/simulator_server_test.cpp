@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "OrderSchema.h"
 #include "RawConnection.h"
 #include "SimFixture.h"
 
@@ -42,8 +43,12 @@ TEST_F(Server, AKeptAliveConnectionAnswersNoSlowerThanNewConnections) {
   auto timed = [](httplib::Client& client) {
     const auto start = Clock::now();
     const auto res = client.Get(kOrder);
+    const auto end = Clock::now();
     EXPECT_TRUE(res && res->status == 200);
-    return Clock::now() - start;
+    if (res) {
+      EXPECT_TRUE(IsValidOrderBody(res->body));
+    }
+    return end - start;
   };
   std::vector<Clock::duration> kept;
   std::vector<Clock::duration> fresh;
@@ -82,6 +87,7 @@ TEST_F(Server, TricklingClientsNeitherHoldTheServerNorStayConnected) {
   const auto res = client.Get(kOrder);
   ASSERT_TRUE(res) << httplib::to_string(res.error());
   EXPECT_EQ(res->status, 200);
+  EXPECT_TRUE(IsValidOrderBody(res->body));
 
   // Far longer than the read time of a request; each slow client is closed long before.
   int closed = 0;
@@ -137,6 +143,7 @@ TEST_F(Server, RequestBodiesOverTheLimitAreRefusedUnreadAndTheConnectionEnds) {
     ASSERT_EQ(answers.size(), 1u) << "nothing after a refused body is taken for a request";
     EXPECT_EQ(answers[0].status, c.status);
     EXPECT_NE(answers[0].head.find("\r\nConnection: close"), std::string::npos);
+    EXPECT_EQ(answers[0].head.find("Keep-Alive"), std::string::npos) << answers[0].head;
     EXPECT_TRUE(connection.ClosedByServer(5s));
   }
   EXPECT_EQ(ReadText(orders / "1001.xml"), ReadText(E2E_SAMPLE_ORDERS "/1001.xml"))
@@ -154,26 +161,49 @@ TEST_F(Server, PipelinedRequestsAreAnsweredInTurn) {
   const auto answers = SplitAnswers(connection.ReceiveAll());
   ASSERT_EQ(answers.size(), 3u);
   EXPECT_EQ(answers[0].status, 200);
-  EXPECT_NE(answers[0].body.find("<Order"), std::string::npos);
+  EXPECT_TRUE(IsValidOrderBody(answers[0].body));
   EXPECT_EQ(answers[1].status, 202);
   EXPECT_EQ(answers[2].status, 404);
   EXPECT_EQ(answers[2].body, "Order was deleted");
 }
 
-TEST_F(Server, AnOversizedRequestHeadIsRefusedAndOthersAreStillServed) {
+struct HeadCase {
+  const char* name;
+  std::string request;
+  int status;
+};
+
+// Every head over a limit is answered, and the answer says that the connection ends.
+TEST_F(Server, AnOversizedRequestHeadIsAnsweredAndOthersAreStillServed) {
   Start();
-  std::string headers;
-  for (int i = 0; i < 20000; ++i) headers += "X-Filler-" + std::to_string(i) + ": y\r\n";
-  RawConnection connection(port);
-  connection.Send(Request("GET", kOrder, headers));
-  const auto answers = SplitAnswers(connection.ReceiveAll());
-  ASSERT_EQ(answers.size(), 1u);
-  EXPECT_EQ(answers[0].status, 400);
-  EXPECT_TRUE(connection.ClosedByServer(5s));
+  std::string manyHeaders;
+  for (int i = 0; i < 20000; ++i) manyHeaders += "X-Filler-" + std::to_string(i) + ": y\r\n";
+  const HeadCase cases[] = {
+      {"a request line over the head's 32 KB",
+       Request("GET", kOrder + std::string("?") + std::string(40000, 'q')), 414},
+      {"a request line over the library's 8 KB",
+       Request("GET", kOrder + std::string("?") + std::string(9000, 'q')), 414},
+      {"headers over the head's 32 KB", Request("GET", kOrder, manyHeaders), 431},
+      {"one header line over the library's 8 KB",
+       Request("GET", kOrder, "X-Long: " + std::string(9000, 'z') + "\r\n"), 400},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawConnection connection(port);
+    connection.Send(c.request);
+    const auto answers = SplitAnswers(connection.ReceiveAll());
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].status, c.status);
+    EXPECT_NE(answers[0].head.find("\r\nConnection: close\r\n"), std::string::npos)
+        << answers[0].head;
+    EXPECT_EQ(answers[0].head.find("Keep-Alive"), std::string::npos) << answers[0].head;
+    EXPECT_TRUE(connection.ClosedByServer(5s));
+  }
 
   const auto res = Client().Get(kOrder);
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200);
+  EXPECT_TRUE(IsValidOrderBody(res->body));
 }
 
 TEST_F(Server, UnfinishedTemporaryFilesAreRemovedAtStartAndNamed) {

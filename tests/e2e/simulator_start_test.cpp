@@ -90,6 +90,12 @@ TEST_F(StartFailure, BadConfigurationOrCommandLine) {
   unknown.push_back("--verbose");
   unknown.push_back("yes");
   ExpectRefusal(unknown, {"unknown option", 2, "unknown option '--verbose'"});
+  auto last = Arguments();
+  last.push_back("--version");
+  ExpectRefusal(last, {"unknown option, last", 2, "unknown option '--version'"});
+  auto noValue = Arguments();
+  noValue.push_back("--port");
+  ExpectRefusal(noValue, {"no value", 2, "--port needs a value"});
 }
 
 }  // namespace

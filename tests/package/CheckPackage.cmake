@@ -1,15 +1,19 @@
 cmake_policy(VERSION 3.25)
-# Builds the release ZIP with CPack into a folder of its own and checks that it holds exactly
-# the DLL, INSTALL.txt, openapi.yaml and SHA256SUMS, that the sums are those of the members,
-# and that the packaged DLL is the one built.
-# Usage: cmake -DCPACK=cpack -DCONFIG=CPackConfig.cmake -DOUT=dir -DVERSION=13.0 -DDLL=zolodlv.dll
-#              -P CheckPackage.cmake
+# Builds the release ZIP with CPack into a folder of its own and checks it: it holds exactly the
+# members the build declares (which must include the release's documents) and SHA256SUMS, in
+# that order; the sums are those of the members; INSTALL.txt has Windows line ends and the
+# version filled in; and the packaged DLL is the one built, or, when the package is signed, the
+# one built with a signature added.
+# Usage: cmake -DCPACK=cpack -DCONFIG=CPackConfig.cmake -DOUT=dir -DVERSION=13.0
+#              -DDLL=zolodlv.dll -DMEMBERS=<declared members, comma-separated>
+#              [-DOSSLSIGNCODE=osslsigncode] -P CheckPackage.cmake
 
-set(expected INSTALL.txt SHA256SUMS openapi.yaml zolodlv.dll)
-set(summed INSTALL.txt openapi.yaml zolodlv.dll)
+string(REPLACE "," ";" MEMBERS "${MEMBERS}")
+set(required zolodlv.dll INSTALL.txt openapi.yaml order.xsd CHANGELOG.md LICENSE
+             THIRD-PARTY-NOTICES.txt)
 
 file(REMOVE_RECURSE ${OUT})
-execute_process(COMMAND ${CPACK} -G ZIP --config ${CONFIG} -B ${OUT}
+execute_process(COMMAND ${CPACK} --config ${CONFIG} -B ${OUT}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
 set(zip ${OUT}/zolodlv-${VERSION}-win32.zip)
 if(NOT rc EQUAL 0 OR NOT EXISTS ${zip})
@@ -17,24 +21,33 @@ if(NOT rc EQUAL 0 OR NOT EXISTS ${zip})
 endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar tvf ${zip})
 
-set(unpacked ${OUT}/unpacked)
-file(ARCHIVE_EXTRACT INPUT ${zip} DESTINATION ${unpacked})
-file(GLOB_RECURSE members LIST_DIRECTORIES true RELATIVE ${unpacked} ${unpacked}/*)
-list(SORT members)
 set(failures)
-if(NOT members STREQUAL expected)
-  list(APPEND failures "members are [${members}], expected [${expected}]")
+foreach(member IN LISTS required)
+  if(NOT member IN_LIST MEMBERS)
+    list(APPEND failures "the build does not declare ${member} a member of the package")
+  endif()
+endforeach()
+
+# The archive's own order, from its listing.
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${zip} OUTPUT_VARIABLE listing)
+string(STRIP "${listing}" listing)
+string(REPLACE "\n" ";" listed_in_zip "${listing}")
+set(expected ${MEMBERS} SHA256SUMS)
+if(NOT listed_in_zip STREQUAL expected)
+  list(APPEND failures "members are [${listed_in_zip}], expected [${expected}] in this order")
 endif()
 
+set(unpacked ${OUT}/unpacked)
+file(ARCHIVE_EXTRACT INPUT ${zip} DESTINATION ${unpacked})
 file(STRINGS ${unpacked}/SHA256SUMS lines)
-set(listed)
+set(summed)
 foreach(line IN LISTS lines)
   if(NOT line MATCHES "^([0-9a-f]+)  (.+)$")
     list(APPEND failures "SHA256SUMS line '${line}' is not '<sum>  <name>'")
     continue()
   endif()
   set(name ${CMAKE_MATCH_2})
-  list(APPEND listed ${name})
+  list(APPEND summed ${name})
   if(EXISTS ${unpacked}/${name})
     file(SHA256 ${unpacked}/${name} actual)
     if(NOT actual STREQUAL CMAKE_MATCH_1)
@@ -42,13 +55,52 @@ foreach(line IN LISTS lines)
     endif()
   endif()
 endforeach()
-list(SORT listed)
-if(NOT listed STREQUAL summed)
-  list(APPEND failures "SHA256SUMS lists [${listed}], expected [${summed}]")
+if(NOT summed STREQUAL MEMBERS)
+  list(APPEND failures "SHA256SUMS lists [${summed}], expected [${MEMBERS}]")
+endif()
+
+# Counted in the bytes: CMake's text reads drop the CR.
+file(READ ${unpacked}/INSTALL.txt install_bytes HEX)
+string(REGEX REPLACE "(..)" "\\1;" install_bytes "${install_bytes}")
+set(lf_count 0)
+set(crlf_count 0)
+set(previous "")
+foreach(byte IN LISTS install_bytes)
+  if(byte STREQUAL "0a")
+    math(EXPR lf_count "${lf_count} + 1")
+    if(previous STREQUAL "0d")
+      math(EXPR crlf_count "${crlf_count} + 1")
+    endif()
+  endif()
+  set(previous ${byte})
+endforeach()
+if(lf_count EQUAL 0 OR NOT crlf_count EQUAL lf_count)
+  list(APPEND failures "INSTALL.txt: ${crlf_count} of its ${lf_count} line ends are CR LF")
+endif()
+file(READ ${unpacked}/INSTALL.txt install_notes)
+if(install_notes MATCHES "@[A-Z_]+@")
+  list(APPEND failures "INSTALL.txt: the placeholder ${CMAKE_MATCH_0} is not filled in")
+endif()
+if(NOT install_notes MATCHES "\"Product version\" ${VERSION} ")
+  list(APPEND failures "INSTALL.txt does not give the product version ${VERSION}")
 endif()
 
 file(SHA256 ${DLL} built)
-file(SHA256 ${unpacked}/zolodlv.dll packed)
+if(OSSLSIGNCODE)
+  # A signature is only added: taken off again, the bytes are those built.
+  set(packed_dll ${OUT}/zolodlv-without-signature.dll)
+  execute_process(COMMAND ${OSSLSIGNCODE} remove-signature -in ${unpacked}/zolodlv.dll
+                          -out ${packed_dll}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0)
+    list(APPEND failures "the packaged zolodlv.dll carries no signature to remove:\n${out}")
+  endif()
+else()
+  set(packed_dll ${unpacked}/zolodlv.dll)
+endif()
+if(EXISTS ${packed_dll})
+  file(SHA256 ${packed_dll} packed)
+endif()
 if(NOT built STREQUAL packed)
   list(APPEND failures "the packaged zolodlv.dll is not the one built (${DLL})")
 endif()
@@ -58,4 +110,5 @@ if(failures)
   message(FATAL_ERROR "${zip}:\n  ${text}")
 endif()
 file(READ ${unpacked}/SHA256SUMS sums)
-message(STATUS "${zip}: members [${members}]\n${sums}")
+file(SHA256 ${zip} zip_sum)
+message(STATUS "${zip}: members [${listed_in_zip}]\n${sums}${zip_sum}  ${zip}")

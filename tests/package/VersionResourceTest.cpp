@@ -1,5 +1,5 @@
 // The version Windows shows in zolodlv.dll's properties is the version the module tells the
-// host, and the file names itself as the package ships it.
+// host, and the file names itself as the package ships it, its vendor and its copyright.
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -101,6 +101,15 @@ TEST_F(VersionResource, NamesAndDescription) {
   EXPECT_EQ(Text(L"InternalName"), "zolodlv");
   EXPECT_EQ(Text(L"ProductName"), "zolodlv");
   EXPECT_EQ(Text(L"FileDescription"), ReportToTheHost().description);
+}
+
+// What a site's IT reads to tell who made the file and under what terms.
+TEST_F(VersionResource, VendorAndCopyright) {
+  EXPECT_EQ(Text(L"CompanyName"), ZOLODLV_EXPECTED_COMPANY_NAME);
+  const std::string copyright = Text(L"LegalCopyright");
+  EXPECT_EQ(copyright, ZOLODLV_EXPECTED_LEGAL_COPYRIGHT);
+  EXPECT_NE(copyright.find(ZOLODLV_EXPECTED_COMPANY_NAME), std::string::npos) << copyright;
+  EXPECT_NE(copyright.find("Apache License 2.0"), std::string::npos) << copyright;
 }
 
 }  // namespace

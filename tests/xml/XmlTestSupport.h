@@ -34,11 +34,11 @@ inline std::string Fixture(const std::string& name) {
 inline std::string Utf8(std::u16string_view text) { return platform::Utf16ToUtf8(text); }
 inline std::u16string Utf16(std::string_view text) { return platform::Utf8ToUtf16(text); }
 
-// The stylesheet as the module carries it.
+// The stylesheet as the module carries it, read as the module reads it.
 inline platform::XmlDocument OrderStylesheet() {
   std::optional<std::string_view> bytes = platform::FindResourceBytes("order");
   if (!bytes) throw std::runtime_error("the ORDER resource is missing");
-  return platform::XmlDocument::ParseBytes(*bytes);
+  return platform::XmlDocument::ParseStylesheet(*bytes);
 }
 
 // The test runner's main thread uses the XML service too, so it is prepared like any other.

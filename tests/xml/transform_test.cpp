@@ -75,6 +75,25 @@ TEST(XmlTransform, AStylesheetStillSharedIsNotConsumed) {
             "<out/>");
 }
 
+// A stylesheet read as such, without its comments, processing instructions and the blank text
+// between its elements, transforms as the whole document does: what xsl:text and
+// xml:space="preserve" hold stays.
+TEST(XmlTransform, AStylesheetReadAsSuchTransformsAsTheWholeDocument) {
+  const std::string stylesheet =
+      "<?xml version=\"1.0\"?>\r\n<!-- a comment -->\r\n<?note keep out?>\r\n" +
+      Stylesheet("\r\n  <!-- inside -->\r\n  <xsl:template match=\"/\">\r\n    <out>"
+                 "<xsl:text>  </xsl:text><xsl:text> two  words </xsl:text>\r\n"
+                 "      <kept xml:space=\"preserve\">  <b/>  </kept>\r\n"
+                 "      <xsl:value-of select=\"name(*)\"/>\r\n    </out>\r\n  </xsl:template>\r\n");
+  const XmlDocument source = XmlDocument::ParseBytes("<a><b/></a>");
+  const std::string whole = xmltest::ElementText(
+      TransformToDocument(source.DocumentElement(), XmlDocument::ParseUtf8(stylesheet)));
+  const std::string markup = xmltest::ElementText(
+      TransformToDocument(source.DocumentElement(), XmlDocument::ParseStylesheet(stylesheet)));
+  EXPECT_EQ(markup, whole);
+  EXPECT_EQ(markup, "<out>   two  words <kept xml:space=\"preserve\">  <b/>  </kept>a</out>");
+}
+
 // A stylesheet that does not compile gets one fixed message: what libxslt says of it goes to its
 // process-wide error function, which is the host's. A failed transformation carries the
 // library's own words.

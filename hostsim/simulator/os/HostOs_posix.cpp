@@ -1,5 +1,6 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -89,6 +90,20 @@ void ExclusiveAddress(SocketHandle listener) {
   int yes = 1;
   ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
 }
+
+void ReleaseFreeMemory() { ::malloc_trim(0); }
+
+// libxml2 converts through iconv, which knows them all.
+void ProvideXmlEncodings() {}
+
+// Linux's file systems keep names exactly, case and all.
+bool NamedExactly(const std::filesystem::path&) { return true; }
+
+// cpp-httplib listens with a queue of 5, which a burst of clients overflows: the system then
+// drops their connection requests, and each waits a second or more for its retry. Listening
+// again on a listening socket only sets the queue's length; SOMAXCONN is capped by the
+// system's own maximum (net.core.somaxconn).
+void LongestListenQueue(SocketHandle listener) { ::listen(listener, SOMAXCONN); }
 
 void SendWithoutDelay(SocketHandle sock) {
   int yes = 1;

@@ -104,6 +104,22 @@ void ExclusiveAddress(SocketHandle listener) {
                reinterpret_cast<const char*>(&yes), sizeof yes);
 }
 
+// The process heap returns freed pages of its own accord.
+void ReleaseFreeMemory() {}
+
+// FindFirstFileW reports the name the directory holds, whatever case or short form found it.
+bool NamedExactly(const std::filesystem::path& file) {
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = ::FindFirstFileW(file.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  ::FindClose(search);
+  return file.filename().wstring() == found.cFileName;
+}
+
+// Windows keeps the queue length of a socket's first listen, so the Windows build compiles
+// cpp-httplib with SOMAXCONN as its queue length instead (cmake/Win32Dependencies.cmake).
+void LongestListenQueue(SocketHandle) {}
+
 void SendWithoutDelay(SocketHandle sock) {
   BOOL yes = TRUE;
   ::setsockopt(AsSocket(sock), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&yes),

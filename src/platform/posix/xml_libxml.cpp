@@ -76,7 +76,8 @@ void NoteNamespaceErrors(void* /*userData*/, xmlError* error) {
 // stylesheet, and whitespace-only text between its elements unless xsl:text or xml:space says
 // otherwise; the parser keeps whitespace in an element that holds nothing else (xsl:text) and
 // under xml:space="preserve", so a stylesheet means the same without them and compiles from
-// fewer nodes.
+// fewer nodes. Its heuristics also drop blanks that stand just before a line end inside a text
+// of other content, so this reading is for stylesheets without such text, as the module's is.
 enum class Keep { Everything, StylesheetMarkup };
 
 XmlDocument Parse(std::string_view bytes, const char* encoding, int extraOptions,

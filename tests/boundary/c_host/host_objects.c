@@ -27,9 +27,7 @@ atomic_int voids = 0;
 atomic_int buffersOut = 0;
 
 static int32_t QP6_CALL AddRef(Object* self) { return atomic_fetch_add(&self->references, 1) + 1; }
-static int32_t QP6_CALL Release(Object* self) {
-  return atomic_fetch_sub(&self->references, 1) - 1;
-}
+static int32_t QP6_CALL Release(Object* self) { return atomic_fetch_sub(&self->references, 1) - 1; }
 
 /* Host byte buffers: a size in front of the bytes the handle points to. */
 static void QP6_CALL SetBufferSize(Object* self, void** handle, int32_t size) {

@@ -26,19 +26,19 @@ enum { kGetThreads = 4, kGetsPerThread = 25, kRounds = 3, kParserThreads = 2 };
 
 static atomic_long allocations[2];
 
-#define MEMORY_SET(n)                                                              \
-  static void* Malloc##n(size_t size) {                                            \
-    atomic_fetch_add(&allocations[n], 1);                                          \
-    return malloc(size);                                                           \
-  }                                                                                \
-  static void* Realloc##n(void* block, size_t size) {                              \
-    atomic_fetch_add(&allocations[n], 1);                                          \
-    return realloc(block, size);                                                   \
-  }                                                                                \
-  static char* Strdup##n(const char* text) {                                       \
-    atomic_fetch_add(&allocations[n], 1);                                          \
-    return strdup(text);                                                           \
-  }                                                                                \
+#define MEMORY_SET(n)                                 \
+  static void* Malloc##n(size_t size) {               \
+    atomic_fetch_add(&allocations[n], 1);             \
+    return malloc(size);                              \
+  }                                                   \
+  static void* Realloc##n(void* block, size_t size) { \
+    atomic_fetch_add(&allocations[n], 1);             \
+    return realloc(block, size);                      \
+  }                                                   \
+  static char* Strdup##n(const char* text) {          \
+    atomic_fetch_add(&allocations[n], 1);             \
+    return strdup(text);                              \
+  }                                                   \
   static void Free##n(void* block) { free(block); }
 MEMORY_SET(0)
 MEMORY_SET(1)
@@ -64,8 +64,8 @@ static int IsMemorySet(int n) {
   xmlStrdupFunc s = NULL;
   xmlGcMemGet(&f, &m, &atomicMalloc, &r, &s);
   const MemorySet* set = &kMemorySets[n];
-  return f == set->free && m == set->malloc && atomicMalloc == set->malloc &&
-         r == set->realloc && s == set->strdup;
+  return f == set->free && m == set->malloc && atomicMalloc == set->malloc && r == set->realloc &&
+         s == set->strdup;
 }
 
 /* ---- the host's own error functions ---- */
@@ -159,9 +159,10 @@ static pthread_mutex_t firstBodyLock = PTHREAD_MUTEX_INITIALIZER;
 static atomic_int wrongAnswers;
 
 static void CheckAnswer(const Stream* response, int32_t status) {
-  int right = status == 200 && strstr(response->bytes, "<Order guid=\"{G-C}\" version=\"3\">"
-                                                       "<Session line_guid=\"{S-C}\"><Dish/>"
-                                                       "</Session></Order>\r\n") != NULL;
+  int right = status == 200 && strstr(response->bytes,
+                                      "<Order guid=\"{G-C}\" version=\"3\">"
+                                      "<Session line_guid=\"{S-C}\"><Dish/>"
+                                      "</Session></Order>\r\n") != NULL;
   pthread_mutex_lock(&firstBodyLock);
   if (firstBody[0] == '\0') strcpy(firstBody, response->bytes);
   right = right && strcmp(firstBody, response->bytes) == 0;
@@ -257,7 +258,8 @@ int main(int argc, char** argv) {
   CHECK(xml.references == 0);
   CHECK(buffersOut == 0);
   CheckProcessSettings(kRounds % 2);
-  if (failures == 0) printf("the XML host's settings are its own after %d GETs\n",
-                            kRounds * kGetThreads * kGetsPerThread);
+  if (failures == 0)
+    printf("the XML host's settings are its own after %d GETs\n",
+           kRounds * kGetThreads * kGetsPerThread);
   return failures == 0 ? 0 : 1;
 }

@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# The signing check of CI: makes a throwaway self-signed code-signing certificate, builds the
+# release package signed with it, checks the package (members, sums of the signed bytes, the
+# DLL built plus a signature) and the signature (`osslsigncode verify`), and then serves
+# README's curl requests through the signed DLL under wine, with the Windows simulator.
+#
+# Usage: scripts/sign-check.sh [PACKAGE_BUILD] [SIMULATOR_BUILD]
+#   PACKAGE_BUILD    a mingw32 tree whose package is signed here (default build/reproducible,
+#                    left by scripts/reproducible.sh); it is set back to unsigned at the end
+#   SIMULATOR_BUILD  the mingw32 tree with qp6-hostsim.exe and errors32.DLL (default build/mingw32)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+package_build="${1:-build/reproducible}"
+simulator_build="${2:-build/mingw32}"
+work="${package_build}.sign"
+for needed in "${package_build}/CPackConfig.cmake" "${simulator_build}/bin/qp6-hostsim.exe"; do
+  if [ ! -f "${needed}" ]; then
+    echo "sign-check.sh: ${needed} is missing (scripts/reproducible.sh makes both)" >&2
+    exit 2
+  fi
+done
+bash scripts/deps.sh mingw32
+
+# The certificate lives for two days and only in this folder; the password file is readable by
+# its owner alone and the password is on no command line.
+make_certificate() {
+  rm -rf "${work}"
+  mkdir -p "${work}"
+  (
+    umask 077
+    openssl rand -hex 16 > "${work}/password.txt"
+    openssl req -x509 -newkey rsa:3072 -sha256 -days 2 -nodes \
+            -subj "/CN=zolodlv throwaway signer" -addext "extendedKeyUsage=codeSigning" \
+            -keyout "${work}/key.pem" -out "${work}/cert.pem" 2>/dev/null
+    openssl pkcs12 -export -inkey "${work}/key.pem" -in "${work}/cert.pem" \
+            -passout "file:${work}/password.txt" -out "${work}/signer.p12"
+  )
+}
+
+# The value CPack's configuration gives a variable.
+cpack_value() {
+  sed -n "s/^set($1 \"\\(.*\\)\")\$/\\1/p" "${package_build}/CPackConfig.cmake"
+}
+
+sign_and_check_package() {
+  cmake "${package_build}" -DZOLODLV_SIGN_PKCS12="$(pwd)/${work}/signer.p12" \
+        -DZOLODLV_SIGN_PASSWORD_FILE="$(pwd)/${work}/password.txt" >/dev/null
+  local members version
+  members="$(cpack_value CPACK_ZOLODLV_MEMBERS)"
+  members="${members%;SHA256SUMS}"
+  version="$(cpack_value CPACK_PACKAGE_VERSION)"
+  cmake -DCPACK=cpack -DCONFIG="${package_build}/CPackConfig.cmake" -DOUT="$(pwd)/${work}/package" \
+        -DVERSION="${version}" -DDLL="${package_build}/bin/zolodlv.dll" \
+        -DMEMBERS="${members//;/,}" -DOSSLSIGNCODE="$(command -v osslsigncode)" \
+        -P tests/package/CheckPackage.cmake
+}
+
+unsign() {
+  cmake "${package_build}" -DZOLODLV_SIGN_PKCS12= -DZOLODLV_SIGN_PASSWORD_FILE= >/dev/null
+}
+
+# As the build's own tests run wine: its prefix, no debug chatter, no .NET or HTML engines.
+wine_env=(env WINEDEBUG=-all "WINEPREFIX=$(pwd)/${simulator_build}/wineprefix"
+          "WINEDLLOVERRIDES=mscoree,mshtml=")
+simulator_pid=""
+stop_simulator() {
+  if [ -n "${simulator_pid}" ]; then
+    kill -INT "${simulator_pid}" 2>/dev/null || true
+    local status=0
+    wait "${simulator_pid}" || status=$?
+    simulator_pid=""
+    return "${status}"
+  fi
+}
+
+# Starts the simulator with the module on a free port; sets `port`.
+start_simulator() {
+  local module="$1"
+  rm -rf "${work}/orders" "${work}/logs"
+  cp -r hostsim/orders "${work}/orders"
+  # With job control the simulator gets Ctrl-C (SIGINT) as a foreground program would.
+  set -m
+  "${wine_env[@]}" wine "${simulator_build}/bin/qp6-hostsim.exe" --module "${module}" \
+      --orders "${work}/orders" --logs "${work}/logs" \
+      --config hostsim/simulator/sample-host.ini --port 0 > "${work}/simulator.out" 2>&1 &
+  simulator_pid=$!
+  set +m
+  port=""
+  for _ in $(seq 1 120); do
+    port="$(sed -n 's/.*Listening on http:\/\/127\.0\.0\.1:\([0-9]*\).*/\1/p' "${work}/simulator.out")"
+    if [ -n "${port}" ]; then return 0; fi
+    if ! kill -0 "${simulator_pid}" 2>/dev/null; then break; fi
+    sleep 0.5
+  done
+  cat "${work}/simulator.out" >&2
+  echo "sign-check.sh: the simulator did not start with ${module}" >&2
+  exit 1
+}
+
+# One of README's requests: METHOD ID STATUS [TEXT the body holds].
+failures=0
+expect() {
+  local method="$1" id="$2" status="$3" text="${4:-}" answer got
+  answer="$(curl -s -i -X "${method}" "http://127.0.0.1:${port}/zolo_getorder/${id}.xml")"
+  got="$(printf '%s\n' "${answer}" | head -n 1 | tr -d '\r')"
+  if [[ "${got}" != "HTTP/1.1 ${status} "* ]] || [[ "${answer}" != *"${text}"* ]]; then
+    echo "FAILED: ${method} ${id}.xml gave '${got}', expected ${status} ${text}" >&2
+    failures=$((failures + 1))
+  else
+    echo "ok: ${method} ${id}.xml: ${got}${text:+, \"${text}\"}"
+  fi
+}
+
+serve_readme_requests() {
+  start_simulator "$1"
+  expect GET 1001 200 "<?xml"
+  expect GET 1003 500 "Order was fully paid"
+  expect GET 4711 404 "Order not found"
+  expect DELETE 1001 202
+  expect GET 1001 404 "Order was deleted"
+  local status=0
+  stop_simulator || status=$?
+  if [ "${status}" -ne 0 ]; then
+    echo "FAILED: the simulator ended with ${status} on Ctrl-C" >&2
+    failures=$((failures + 1))
+  fi
+  if [[ "$(tail -n 1 "${work}/logs/zolodlv.log" | tr -d '\r')" != *" Destroy" ]]; then
+    echo "FAILED: the module's log does not end with its ' Destroy' line" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+finish() {
+  stop_simulator || true
+  "${wine_env[@]}" wineserver -k 2>/dev/null || true
+  unsign
+}
+trap finish EXIT
+
+make_certificate
+echo "==> the package, signed with a throwaway certificate"
+sign_and_check_package
+signed="${work}/package/unpacked/zolodlv.dll"
+
+echo "==> osslsigncode verify"
+osslsigncode verify -CAfile "${work}/cert.pem" -in "${signed}"
+
+echo "==> README's requests through the signed DLL under wine"
+serve_readme_requests "${signed}"
+if [ "${failures}" -ne 0 ]; then
+  echo "sign-check.sh: ${failures} check(s) of the signed DLL failed" >&2
+  exit 1
+fi
+echo "==> the signed package passed"
