@@ -81,7 +81,8 @@ file(READ ${unpacked}/INSTALL.txt install_notes)
 if(install_notes MATCHES "@[A-Z_]+@")
   list(APPEND failures "INSTALL.txt: the placeholder ${CMAKE_MATCH_0} is not filled in")
 endif()
-if(NOT install_notes MATCHES "\"Product version\" ${VERSION} ")
+if(NOT install_notes MATCHES "^zolodlv ${VERSION}: " OR
+   NOT install_notes MATCHES "zolodlv-${VERSION}-win32\\.zip")
   list(APPEND failures "INSTALL.txt does not give the product version ${VERSION}")
 endif()
 
