@@ -49,6 +49,28 @@ void RefuseDocumentType(void* context, const xmlChar* /*name*/, const xmlChar* /
   xmlStopParser(parser);
 }
 
+// Whether a report of the parser's makes the document not well-formed as Namespaces in XML
+// says: an undeclared prefix, a reserved prefix declared, one attribute named twice through two
+// prefixes. A namespace name that is not a URI reference is no error there; libxml2 reports it
+// among its namespace errors all the same (XML_WAR_NS_URI, XML_WAR_NS_URI_RELATIVE) and clears
+// nsWellFormed for it, so the codes decide, not that flag.
+bool BreaksNamespaceRules(const xmlError& error) {
+  return error.domain == XML_FROM_NAMESPACE && error.level >= XML_ERR_ERROR &&
+         error.code != XML_WAR_NS_URI && error.code != XML_WAR_NS_URI_RELATIVE;
+}
+
+// The parser's reports pass through here on their way to the thread's handler; one that breaks
+// the namespace rules is noted in the flag the parser's _private points to.
+void NoteNamespaceErrors(void* /*userData*/, xmlError* error) {
+  if (error != nullptr && BreaksNamespaceRules(*error)) {
+    auto* parser = static_cast<xmlParserCtxt*>(error->ctxt);
+    if (parser != nullptr && parser->_private != nullptr) {
+      *static_cast<bool*>(parser->_private) = true;
+    }
+  }
+  if (xmlStructuredError != nullptr) xmlStructuredError(xmlStructuredErrorContext, error);
+}
+
 // What the parser keeps of a document: everything, or for a stylesheet only what XSLT reads of
 // it (its elements and their texts). XSLT ignores comments and processing instructions in a
 // stylesheet, and whitespace-only text between its elements unless xsl:text or xml:space says
@@ -66,6 +88,9 @@ XmlDocument Parse(std::string_view bytes, const char* encoding, int extraOptions
   std::unique_ptr<xmlParserCtxt, ParserContextDeleter> parser(xmlNewParserCtxt());
   if (!parser || parser->sax == nullptr) capture.Raise("out of memory creating an XML parser");
   parser->sax->internalSubset = RefuseDocumentType;
+  bool namespaceError = false;
+  parser->_private = &namespaceError;
+  parser->sax->serror = NoteNamespaceErrors;
   if (keep == Keep::StylesheetMarkup) {
     parser->sax->comment = nullptr;
     parser->sax->processingInstruction = nullptr;
@@ -76,9 +101,8 @@ XmlDocument Parse(std::string_view bytes, const char* encoding, int extraOptions
   // A parser stopped at a document type declaration may still hand back a tree, empty and
   // marked well-formed; the stop itself is the failure.
   if (parser->errNo == XML_ERR_USER_STOP) capture.Raise(kDtdRefused);
-  // A namespace error (an undeclared prefix, a reserved prefix declared, one attribute named
-  // twice through two prefixes) leaves libxml2's tree standing; the document is still refused.
-  if (!doc || !parser->wellFormed || !parser->nsWellFormed) {
+  // A namespace error leaves libxml2's tree standing; the document is still refused.
+  if (!doc || !parser->wellFormed || namespaceError) {
     capture.Raise("the document is not well-formed XML");
   }
   return libxml::WrapDocument(std::move(doc));

@@ -9,6 +9,7 @@
 
 #include "platform/text.h"
 #include "platform/win32/msxml_support.h"
+#include "platform/win32/xml_declaration.h"
 #include "platform/xml.h"
 
 namespace platform {
@@ -206,9 +207,10 @@ XmlDocument XmlDocument::ParseBytes(std::string_view bytes) { return LoadBytes(b
 XmlDocument XmlDocument::ParseText(std::u16string_view text) {
   // loadXML reads its text only up to the first NUL and would parse what stands before it.
   if (text.find(u'\0') != std::u16string_view::npos) throw XmlError(kNulRefused);
-  // loadXML takes the text as it is; an encoding named by its declaration no longer applies.
+  // The text is decoded already, so the encoding its declaration names no longer applies;
+  // loadXML would still act on it, and refuse a name it does not know.
   ComPtr<IXMLDOMDocument2> doc = msxml::CreateDocument();
-  Bstr source(text);
+  Bstr source(msxml::WithoutDeclaredEncoding(text));
   VARIANT_BOOL success = VARIANT_FALSE;
   const HRESULT hr = doc->loadXML(source.get(), &success);
   return Loaded(std::move(doc), hr, success, text);
