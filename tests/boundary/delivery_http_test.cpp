@@ -216,6 +216,10 @@ TEST_F(DeliveryHttp, WithoutXmlInterfaceTheQueryFails) {
 
 // Failures the host raises inside its own calls stay inside the module.
 TEST_F(DeliveryHttp, HostFailuresNeverReachTheHost) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "a C++ exception thrown by the host stand-in cannot unwind through a DLL with "
+                  "a static run time of its own";
+#endif
   xml.Script("GetOrder", hostsim::ScriptXml::Scripted{OpenOrder("G1"), "host fault in GetOrder"});
   xml.Script("VoidOrder",
              hostsim::ScriptXml::Scripted{std::string("<ok/>"), "host fault in VoidOrder"});
@@ -233,6 +237,10 @@ TEST_F(DeliveryHttp, HostFailuresNeverReachTheHost) {
 
 // A response stream that fails: getHTTPContent and getHTTPContent2 both answer 500.
 TEST_F(DeliveryHttp, FailingResponseStreamGives500) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "a C++ exception thrown by the host stand-in cannot unwind through a DLL with "
+                  "a static run time of its own";
+#endif
   xml.Script("GetOrder", OpenOrder("G1"));
   Delivery d = Open();
   hostsim::MemoryStream request;

@@ -36,6 +36,9 @@ class AbsentLibrary : public ::testing::Test {
 };
 
 TEST_F(AbsentLibrary, EveryUseFailsUntilTheLibraryIsThereThenItBinds) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows does not delete a loaded DLL, which this test does between its steps";
+#endif
   EXPECT_EQ(FailureOf([] { standart::LoadErrorsLibrary(); }), kNotLoaded);
   EXPECT_EQ(FailureOf([] { standart::OutStringToLog(4, "line"); }), kNotLoaded);
   EXPECT_FALSE(standart::ErrorsEntryBound(11));

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "UnderWine.h"
 #include "XmlTestSupport.h"
 #include "platform/xmlthread.h"
 
@@ -48,6 +49,10 @@ ThreadOutcome RunOnOneThread(int index, const std::string& answer) {
 }
 
 TEST(XmlConcurrency, ThreadsKeepTheirMessagesAndResultsApart) {
+  if (hostsim::UnderWine()) {
+    GTEST_SKIP() << "wine's MSXML words its messages unlike libxml2 and stops no transformation "
+                    "at xsl:message";
+  }
   const std::string answer = xmltest::Fixture("answer_open_order.xml");
   const std::string expectedOrder = xmltest::TransformAnswer(answer);
   constexpr int kThreads = 8;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "UnderWine.h"
 #include "XmlTestSupport.h"
 
 namespace {
@@ -98,6 +99,7 @@ TEST(XmlTransform, AStylesheetReadAsSuchTransformsAsTheWholeDocument) {
 // process-wide error function, which is the host's. A failed transformation carries the
 // library's own words.
 TEST(XmlTransform, FailuresCarryTheLibrarysMessage) {
+  if (hostsim::UnderWine()) GTEST_SKIP() << "wine's MSXML reports no failure for these stylesheets";
   struct Case {
     std::string stylesheet;
     const char* expectedPart;
