@@ -190,9 +190,15 @@ XmlDocument XmlDocument::ParseText(std::u16string_view text) {
 XmlDocument XmlDocument::ParseUtf8(std::string_view utf8) {
   if (utf8.find('\0') != std::string_view::npos) throw XmlError(kNulRefused);
   // Well-formed UTF-8 is exactly the bytes ParseText would hand the parser; anything else is
-  // first decoded the way every text of the module is.
-  if (!IsWellFormedUtf8(utf8)) return ParseText(Utf8ToUtf16(utf8));
-  return ParseDecoded(utf8);
+  // first decoded the way every text of the module is. The parser checks every non-ASCII
+  // sequence itself and refuses the document at the first ill-formed one, so the bytes need
+  // checking only when it refused them.
+  try {
+    return ParseDecoded(utf8);
+  } catch (const XmlError&) {
+    if (IsWellFormedUtf8(utf8)) throw;
+  }
+  return ParseText(Utf8ToUtf16(utf8));
 }
 
 XmlDocument XmlDocument::ParseStylesheet(std::string_view utf8) {
