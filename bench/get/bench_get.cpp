@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "LeanHost.h"
 #include "ModuleLoader.h"
 #include "RefCounted.h"
 #include "ScriptHost.h"
@@ -77,17 +78,6 @@ std::u16string OrderUrl(std::size_t size) {
   return u"/zolo_getorder/" + std::u16string(id.begin(), id.end()) + u".xml";
 }
 
-// Host buffers as a host keeps them: the size in a header before the bytes, no bookkeeping.
-void* NewBuffer(std::int32_t size) {
-  auto* block = static_cast<std::int32_t*>(std::malloc(sizeof(std::max_align_t) + size));
-  if (block == nullptr) return nullptr;
-  *block = size;
-  return reinterpret_cast<char*>(block) + sizeof(std::max_align_t);
-}
-std::int32_t* HeaderOf(void* buffer) {
-  return reinterpret_cast<std::int32_t*>(static_cast<char*>(buffer) - sizeof(std::max_align_t));
-}
-
 // The XML command interface: the answer of the order whose id the command names, copied into
 // a new host buffer. The table is filled before any request and only read after.
 class LeanXml : public hostsim::HostObject<iQP6XMLInterface> {
@@ -100,7 +90,7 @@ class LeanXml : public hostsim::HostObject<iQP6XMLInterface> {
     const std::string_view request(Request, static_cast<std::size_t>(Length));
     for (const auto& [key, answer] : answers_) {
       if (request.find(key) == std::string_view::npos) continue;
-      *Answer = NewBuffer(static_cast<std::int32_t>(answer.size()));
+      *Answer = hostsim::NewLeanBuffer(static_cast<std::int32_t>(answer.size()));
       if (*Answer != nullptr) std::memcpy(*Answer, answer.data(), answer.size());
       return;
     }
@@ -108,30 +98,6 @@ class LeanXml : public hostsim::HostObject<iQP6XMLInterface> {
 
  private:
   std::vector<std::pair<std::string, std::string>> answers_;
-};
-
-// The application object: the scripted host for the object's start, and on the request path
-// the XML interface and the buffers without the call records a test host keeps.
-class LeanHost : public hostsim::ScriptHost {
- public:
-  std::int32_t QP6_CALL QueryInterface(const tGUID& IID, void** Obj) override {
-    if (IID == IID_iQP6XMLInterface) {
-      xml.AddRef();
-      *Obj = static_cast<iQP6XMLInterface*>(&xml);
-      return QP6_S_OK;
-    }
-    return ScriptHost::QueryInterface(IID, Obj);
-  }
-  void QP6_CALL SetBufferSize(void** Handle, std::int32_t Size) override {
-    if (Handle == nullptr) return;
-    if (*Handle != nullptr) std::free(HeaderOf(*Handle));
-    *Handle = Size > 0 ? NewBuffer(Size) : nullptr;
-  }
-  std::int32_t QP6_CALL GetBufferSize(void* Handle) override {
-    return Handle == nullptr ? 0 : *HeaderOf(Handle);
-  }
-
-  LeanXml xml;
 };
 
 // The response stream: the bytes written, nothing recorded.
@@ -156,23 +122,10 @@ class LeanStream : public hostsim::HostObject<ITransportStream> {
 // The module loaded once, as the host loads it, with one delivery object.
 class LoadedModule {
  public:
-  LoadedModule() : module_(ZOLODLV_MODULE_PATH) {
-    if (!module_.Loaded()) throw std::runtime_error(module_.Error());
-    host_.intSysParams["#SYS#CheckDBVersion"] = 89;
-    tDLLInfo info{};
-    std::int32_t error = 0;
-    module_.INITDLL(0, 0, 3, 0, &info, &error);
-    std::int32_t version = 22;
-    IQP6Unknown* object = nullptr;
-    if (module_.GetQP6ServerInterface(&version, &host_, 1, &object) != 0 || object == nullptr) {
-      throw std::runtime_error("the module gave no interface object");
-    }
-    void* http = nullptr;
-    object->QueryInterface(IID_iQP6HttpServerInterface, &http);
-    object->Release();
-    http_ = static_cast<iQP6HttpServerInterface*>(http);
-    if (http_ == nullptr) throw std::runtime_error("no HTTP interface");
-  }
+  LoadedModule()
+      : module_(ZOLODLV_MODULE_PATH),
+        host_(xml_),
+        http_(hostsim::OpenHttpInterface(module_, host_)) {}
   ~LoadedModule() {
     http_->Release();
     module_.DONEDLL();
@@ -186,8 +139,9 @@ class LoadedModule {
 
  private:
   hostsim::ModuleLoader module_;
-  LeanHost host_;
-  iQP6HttpServerInterface* http_ = nullptr;
+  LeanXml xml_;
+  hostsim::LeanHost host_;
+  iQP6HttpServerInterface* http_;
 };
 
 LoadedModule& Module() {
