@@ -10,7 +10,9 @@ struct LoadResult {
   int errorCode = 0;       // the system's error code of a failed load; 126 when not found
 };
 
-// A plain name follows the system's search order (on POSIX: the RUNPATH of the module first).
+// A full path loads that file. A plain name is looked for on POSIX in the system's search order
+// (the RUNPATH of the module first), on Windows in the application's folder and the system
+// folder only.
 LoadResult LoadLibraryByName(const std::string& name);
 
 // The library of that file name (no folder) that the process has loaded already, found among the

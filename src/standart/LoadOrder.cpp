@@ -4,11 +4,6 @@ namespace standart {
 namespace {
 
 constexpr int kModuleNotFound = 126;  // ERROR_MOD_NOT_FOUND
-constexpr int kBadExecutable = 193;   // ERROR_BAD_EXE_FORMAT
-
-bool PassesOn(const platform::LoadResult& result) {
-  return result.errorCode == kModuleNotFound || result.errorCode == kBadExecutable;
-}
 
 }  // namespace
 
@@ -17,7 +12,7 @@ platform::LoadResult LoadFromFirstPlace(const std::vector<std::string>& places,
   platform::LoadResult answer{nullptr, kModuleNotFound};
   for (const std::string& place : places) {
     platform::LoadResult result = load(place);
-    if (result.handle != nullptr || !PassesOn(result)) return result;
+    if (result.handle != nullptr) return result;
     if (answer.errorCode == kModuleNotFound) answer = result;
   }
   return answer;

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <filesystem>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "frame/qp6Intf.h"
@@ -83,24 +83,19 @@ std::string MissingEntryMessage(const char* entryPoint) {
          " could not be located in the dynamic library " + kLibraryName + ".";
 }
 
-// The path of the library beside this module, or empty when this module's own path is
-// unknown or cannot be converted.
+// The path of the library beside this module, from this module's whole path; empty when that
+// path is unknown.
 std::string BesideThisModule() {
-  try {
-    std::u16string self = platform::SelfModulePath();
-    if (self.empty()) return {};
-    std::filesystem::path beside = std::filesystem::path(self).parent_path() / kLibraryName;
-    std::u8string utf8 = beside.u8string();
-    return std::string(utf8.begin(), utf8.end());
-  } catch (const std::exception&) {
-    return {};
-  }
+  const std::string self = platform::SelfModuleFullPath();
+  const std::size_t folderEnd = self.find_last_of("/\\");
+  if (folderEnd == std::string::npos) return {};
+  return self.substr(0, folderEnd + 1) + kLibraryName;
 }
 
 // The service the host has loaded already, wherever from; otherwise the copy beside this module,
-// by its full path; and only then the plain name, which follows the system's search order. A
-// library of that name planted in a folder that the search visits (the current folder, PATH)
-// is never loaded while a copy stands beside the module.
+// by its full path; and only then the plain name. A library of that name planted in a folder
+// that a search visits is never loaded while a copy stands beside the module, and on Windows
+// the plain name is looked for in the application's folder and the system folder only.
 platform::LoadResult OpenLibrary() {
   if (void* loaded = platform::FindLoadedLibrary(kLibraryName)) return {loaded, 0};
   std::vector<std::string> places;

@@ -18,16 +18,18 @@ struct Case {
   int expectedError;
 };
 
-TEST(LoadOrder, TakesTheFirstPlaceThatLoadsAndPassesOnlyMissingOrForeignLibraries) {
+TEST(LoadOrder, TakesTheFirstPlaceThatLoadsAndPassesOnEveryFailure) {
   const Case cases[] = {
       {"first loads", {0, 0}, 0, 0},
-      {"missing, then beside", {126, 0}, 1, 0},
-      {"another architecture, then beside", {193, 0}, 1, 0},
-      {"a failure of its own is final", {1114, 0}, -1, 1114},
+      {"missing, then the next loads", {126, 0}, 1, 0},
+      {"another architecture, then the next loads", {193, 0}, 1, 0},
+      {"a broken copy, then the next loads", {1114, 0}, 1, 0},
+      {"a name the system refuses, then the next loads", {123, 0}, 1, 0},
       {"none anywhere", {126, 126}, -1, 126},
       {"foreign, then missing: the foreign one is told", {193, 126}, -1, 193},
       {"missing, then foreign", {126, 193}, -1, 193},
-      {"foreign, then broken: the first told", {193, 1114}, -1, 1114},
+      {"foreign, then broken: the first told", {193, 1114}, -1, 193},
+      {"refused, then missing: the refusal told", {123, 126}, -1, 123},
       {"no place at all", {}, -1, 126},
   };
   for (const Case& c : cases) {

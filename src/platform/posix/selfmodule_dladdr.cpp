@@ -31,6 +31,12 @@ std::u16string SelfModulePath() {
   return Utf8ToUtf16(path);
 }
 
+std::string SelfModuleFullPath() {
+  Dl_info info{};
+  if (dladdr(AddressInThisModule(), &info) == 0 || info.dli_fname == nullptr) return {};
+  return info.dli_fname;
+}
+
 void PinSelfModule() {
   // The full name that dladdr reports, not the cut one; RTLD_NOLOAD only marks the mapping
   // that is already there, and the reference it takes is never given back.

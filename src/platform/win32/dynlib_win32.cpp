@@ -20,15 +20,30 @@ bool IsAbsolutePath(const std::wstring& path) {
   return path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]);
 }
 
+// A full path too long for the system's ordinary limit is handed over in its extended form
+// (\\?\C:\... or \\?\UNC\server\...), which the loader takes whole; such a path is not
+// normalised, so its separators become backslashes.
+std::wstring Extended(std::wstring path) {
+  if (path.size() < MAX_PATH || path.rfind(LR"(\\?\)", 0) == 0) return path;
+  for (wchar_t& c : path) c = c == L'/' ? L'\\' : c;
+  if (path[1] == L':') return LR"(\\?\)" + path;
+  return LR"(\\?\UNC)" + path.substr(1);
+}
+
 }  // namespace
 
 LoadResult LoadLibraryByName(const std::string& name) {
   LoadResult result;
   const std::wstring wide = Wide(Utf8ToUtf16(name));
   // A library loaded by its full path finds its own dependencies in its folder first, not in the
-  // host's current folder.
-  const DWORD flags = IsAbsolutePath(wide) ? LOAD_WITH_ALTERED_SEARCH_PATH : 0;
-  result.handle = LoadLibraryExW(wide.c_str(), nullptr, flags);
+  // host's current folder. A plain name is looked for in the application's folder and the
+  // system folder only, never in the current folder or along PATH, where anyone may put a file.
+  if (IsAbsolutePath(wide)) {
+    result.handle = LoadLibraryExW(Extended(wide).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  } else {
+    result.handle = LoadLibraryExW(
+        wide.c_str(), nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+  }
   if (result.handle == nullptr) result.errorCode = static_cast<int>(GetLastError());
   return result;
 }
