@@ -91,27 +91,43 @@ void ElementInBytes::OnStartElement(void* context, const xmlChar* name, const xm
 }
 
 // The parser calls back with its input at the tag's '>' or "/>", the whole tag still in its
-// buffer (decoded to UTF-8), and can say how many of the document's own bytes lie before
-// that point. The tag's bytes are then the tag's text in the document's encoding.
+// buffer (decoded to UTF-8). The tag's bytes are then the tag's text in the document's encoding,
+// ending where the parser's input stands among the document's own bytes.
 void ElementInBytes::Place(xmlParserCtxt& parser) {
   const xmlParserInput* input = parser.input;
   const xmlChar* lt = input->cur;
   while (lt > input->base && *lt != '<') --lt;
-  const long end = xmlByteConsumed(&parser);
-  if (*lt != '<' || end < 0) {
+  encoding_ = input->buf != nullptr ? input->buf->encoder : nullptr;
+  const std::optional<std::size_t> end = BytesBefore(*input);
+  if (*lt != '<' || !end) {
     failure_ = "the parser cannot say where <" + child_ + "> stands";
     return;
   }
   tagText_.assign(reinterpret_cast<const char*>(lt), static_cast<std::size_t>(input->cur - lt));
-  encoding_ = input->buf != nullptr ? input->buf->encoder : nullptr;
   const auto encoded = Encode(tagText_);
-  tagEnd_ = static_cast<std::size_t>(end);
-  if (!encoded || encoded->size() > tagEnd_ ||
+  tagEnd_ = *end;
+  if (!encoded || encoded->size() > tagEnd_ || tagEnd_ > bytes_.size() ||
       bytes_.substr(tagEnd_ - encoded->size(), encoded->size()) != *encoded) {
     failure_ = "the start tag of <" + child_ + "> is not found where the parser read it";
     return;
   }
   tagBegin_ = tagEnd_ - encoded->size();
+}
+
+// Without a conversion the parser reads the document's bytes themselves. With one, it has
+// decoded some of them so far, and the decoded text it has not read yet stands for the last of
+// those: that text encoded again. (libxml2's xmlByteConsumed counts the same way, but stops
+// encoding after 32,000 bytes and so places a tag with more text behind it too far on.)
+std::optional<std::size_t> ElementInBytes::BytesBefore(const xmlParserInput& input) const {
+  if (encoding_ == nullptr) {
+    return static_cast<std::size_t>(input.consumed) +
+           static_cast<std::size_t>(input.cur - input.base);
+  }
+  const auto unread = Encode(std::string_view(reinterpret_cast<const char*>(input.cur),
+                                              static_cast<std::size_t>(input.end - input.cur)));
+  const auto decoded = static_cast<std::size_t>(input.buf->rawconsumed);
+  if (!unread || unread->size() > decoded) return std::nullopt;
+  return decoded - unread->size();
 }
 
 std::optional<std::string> ElementInBytes::Encode(std::string_view utf8) const {

@@ -44,6 +44,9 @@ class ElementInBytes {
                              int attributeCount, int defaultedCount, const xmlChar** attributes);
   // During the parse: records where the tag that the parser has just read stands.
   void Place(xmlParserCtxt& parser);
+  // How many of the document's bytes lie before the parser's input position; nullopt when
+  // that cannot be told.
+  std::optional<std::size_t> BytesBefore(const xmlParserInput& input) const;
   // UTF-8 text in the document's encoding; nullopt when it cannot be written in it.
   std::optional<std::string> Encode(std::string_view utf8) const;
 

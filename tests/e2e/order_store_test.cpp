@@ -1,6 +1,7 @@
 // The simulator's order store and XML command interface, without HTTP.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -120,6 +121,54 @@ TEST_F(OrderStoreTest, VoidChangesTwoValuesAndKeepsEveryOtherByte) {
     ASSERT_EQ(store.Void("case"), OrderStore::VoidResult::voided);
     EXPECT_EQ(ReadText(orders / "case.xml"), Encoded(c.after, c.encoding));
     EXPECT_EQ(store.Void("case"), OrderStore::VoidResult::closed);
+  }
+}
+
+// `count` characters of text (a multiple of 10), as UTF-8.
+std::string Filler(std::size_t count) {
+  const std::u8string piece = u8"Щи и борщ ";
+  std::string text;
+  for (std::size_t done = 0; done < count; done += 10) text.append(piece.begin(), piece.end());
+  return text;
+}
+
+struct LargeCase {
+  const char* name;
+  const char* encoding;  // of the file's bytes, as iconv names it; "" for UTF-8
+  const char* declared;  // as the file's declaration names it
+  const char* mark;      // the byte-order mark that leads the file
+  std::size_t before;    // characters of text before the order's tag
+  std::size_t after;     // and after it
+};
+
+// However much text stands before and after the order's tag, in whatever encoding, the void
+// finds the tag, so a DELETE that the host accepts is never lost.
+TEST_F(OrderStoreTest, VoidPlacesTheTagInLargeFilesOfEveryEncoding) {
+  const LargeCase cases[] = {
+      {"UTF-16 LE, 40,000 characters before the tag", "UTF-16LE", "UTF-16", "\xFF\xFE", 40000, 10},
+      {"UTF-16 LE, 40,000 characters after the tag", "UTF-16LE", "UTF-16", "\xFF\xFE", 10, 40000},
+      {"UTF-16 BE, 40,000 characters before and after", "UTF-16BE", "UTF-16", "\xFE\xFF", 40000,
+       40000},
+      {"UTF-8, 100 KB", "", "UTF-8", "", 25000, 25000},
+      {"UTF-16 LE, 100 KB", "UTF-16LE", "UTF-16", "\xFF\xFE", 25000, 25000},
+      {"UTF-16 BE, 100 KB", "UTF-16BE", "UTF-16", "\xFE\xFF", 25000, 25000},
+      {"windows-1251, 100 KB", "WINDOWS-1251", "windows-1251", "", 50000, 50000},
+  };
+  OrderStore store(orders);
+  for (const LargeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto file = [&](const char* state) {
+      return c.mark +
+             Encoded(std::string("<?xml version=\"1.0\" encoding=\"") + c.declared +
+                         "\"?>\r\n<QP6QueryResult Status=\"Ok\"><Note>" + Filler(c.before) +
+                         "</Note>\r\n<Order guid=\"g\" " + state + "><Comment>" + Filler(c.after) +
+                         "</Comment></Order></QP6QueryResult>\r\n",
+                     c.encoding);
+    };
+    WriteText(orders / "large.xml", file("finished=\"0\" totalPieces=\"3\""));
+    ASSERT_EQ(store.Void("large"), OrderStore::VoidResult::voided);
+    EXPECT_TRUE(ReadText(orders / "large.xml") == file("finished=\"1\" totalPieces=\"0\""));
+    EXPECT_EQ(store.Void("large"), OrderStore::VoidResult::closed);
   }
 }
 

@@ -8,7 +8,6 @@
 #include <cstdio>
 
 #include "platform/text.h"
-#include "platform/xmlthread.h"
 
 namespace platform::msxml {
 namespace {
@@ -17,11 +16,18 @@ namespace {
 // {88D96A05-F192-11D4-A65F-0040963251E5}
 constexpr CLSID kClsidDomDocument60 = {
     0x88D96A05, 0xF192, 0x11D4, {0xA6, 0x5F, 0x00, 0x40, 0x96, 0x32, 0x51, 0xE5}};
-// Nor does MinGW's uuid library carry the interface that has setProperty.
-// {2933BF95-7B36-11D2-B20E-00C04F983E60}
-constexpr IID kIidDomDocument2 = {
-    0x2933BF95, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
+bool ReportsErrorsOf(IUnknown* object, REFIID iid) {
+  if (object == nullptr) return false;
+  ComPtr<ISupportErrorInfo> support;
+  if (FAILED(
+          object->QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(support.Out()))) ||
+      !support) {
+    return false;
+  }
+  return support->InterfaceSupportsErrorInfo(iid) == S_OK;
+}
 
+// The description of the thread's error object, which reading takes off the thread.
 std::u16string DescriptionLeftByCom() {
   ComPtr<IErrorInfo> info;
   if (GetErrorInfo(0, info.Out()) != S_OK || !info) return {};
@@ -36,7 +42,8 @@ void SetProperty(IXMLDOMDocument2* doc, const char16_t* name, bool value) {
   VariantInit(&setting);
   setting.vt = VT_BOOL;
   setting.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-  Check(doc->setProperty(property.get(), setting), "an MSXML document refused a safety setting");
+  Check(doc->setProperty(property.get(), setting), "an MSXML document refused a safety setting",
+        doc);
 }
 
 }  // namespace
@@ -55,9 +62,9 @@ std::u16string Bstr::Text() const {
 
 std::string Utf8Of(std::u16string_view text) { return Utf16ToUtf8(text); }
 
-void RaiseFailure(const char* what, HRESULT hr) {
+void RaiseFailure(const char* what, HRESULT hr, IUnknown* object, REFIID iid) {
   std::string message = what;
-  std::u16string description = DescriptionLeftByCom();
+  std::u16string description = ReportsErrorsOf(object, iid) ? DescriptionLeftByCom() : u"";
   while (!description.empty() && (description.back() == u'\n' || description.back() == u'\r' ||
                                   description.back() == u' ')) {
     description.pop_back();
@@ -70,18 +77,18 @@ void RaiseFailure(const char* what, HRESULT hr) {
 }
 
 ComPtr<IXMLDOMDocument2> CreateDocument() {
-  // COM must be ready on this thread; the callers of the XML service need not know.
-  PrepareThreadForXml();
   ComPtr<IXMLDOMDocument2> doc;
   Check(CoCreateInstance(kClsidDomDocument60, nullptr, CLSCTX_INPROC_SERVER, kIidDomDocument2,
                          reinterpret_cast<void**>(doc.Out())),
         "MSXML 6 is not available");
-  Check(doc->put_async(VARIANT_FALSE), "an MSXML document refused synchronous loading");
-  Check(doc->put_validateOnParse(VARIANT_FALSE), "an MSXML document refused to skip validation");
+  Check(doc->put_async(VARIANT_FALSE), "an MSXML document refused synchronous loading", doc.get());
+  Check(doc->put_validateOnParse(VARIANT_FALSE), "an MSXML document refused to skip validation",
+        doc.get());
   // Whitespace-only text is content, as it is on the POSIX side.
-  Check(doc->put_preserveWhiteSpace(VARIANT_TRUE), "an MSXML document refused to keep whitespace");
+  Check(doc->put_preserveWhiteSpace(VARIANT_TRUE), "an MSXML document refused to keep whitespace",
+        doc.get());
   Check(doc->put_resolveExternals(VARIANT_FALSE),
-        "an MSXML document refused to leave externals unresolved");
+        "an MSXML document refused to leave externals unresolved", doc.get());
   SetProperty(doc.get(), u"ProhibitDTD", true);
   SetProperty(doc.get(), u"AllowDocumentFunction", false);
   SetProperty(doc.get(), u"AllowXsltScript", false);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <msxml2.h>
+#include <oleauto.h>
 #include <windows.h>
 
 #include <string>
@@ -88,11 +89,47 @@ class Variant {
 
 std::string Utf8Of(std::u16string_view text);
 
-// Raises XmlError with what, the HRESULT, and the description COM left for this thread, if any.
-[[noreturn]] void RaiseFailure(const char* what, HRESULT hr);
+// MinGW's uuid library does not carry the interface that has setProperty.
+// {2933BF95-7B36-11D2-B20E-00C04F983E60}
+inline constexpr IID kIidDomDocument2 = {
+    0x2933BF95, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
+
+// The interface that a call through a pointer of that type is a method of.
+inline REFIID IidOf(IXMLDOMNode*) { return IID_IXMLDOMNode; }
+inline REFIID IidOf(IXMLDOMElement*) { return IID_IXMLDOMElement; }
+inline REFIID IidOf(IXMLDOMAttribute*) { return IID_IXMLDOMAttribute; }
+inline REFIID IidOf(IXMLDOMNamedNodeMap*) { return IID_IXMLDOMNamedNodeMap; }
+inline REFIID IidOf(IXMLDOMDocument*) { return IID_IXMLDOMDocument; }
+inline REFIID IidOf(IXMLDOMDocument2*) { return kIidDomDocument2; }
+
+// Raises XmlError with what and the HRESULT. A failed method of an object adds the description
+// of the thread's COM error object, but only when the object says (ISupportErrorInfo) that it
+// reports the failures of that interface there; any other object on the thread is not its.
+[[noreturn]] void RaiseFailure(const char* what, HRESULT hr, IUnknown* object, REFIID iid);
+// A failed call that is no object's method (COM's, OLE Automation's): no description.
 inline void Check(HRESULT hr, const char* what) {
-  if (FAILED(hr)) RaiseFailure(what, hr);
+  if (FAILED(hr)) RaiseFailure(what, hr, nullptr, IID_IUnknown);
 }
+// A failed method of the object that `object` points to.
+template <typename I>
+void Check(HRESULT hr, const char* what, I* object) {
+  if (FAILED(hr)) RaiseFailure(what, hr, object, IidOf(object));
+}
+
+// For the length of one operation of the XML service: the COM error object that the calling
+// thread holds, left by whatever the host called before, is taken off the thread and put back
+// at the end. A failure inside then reads only what its own calls left, even from an object
+// that says it reports there and then does not, and the host finds its own object as it was.
+class ErrorObjectSetAside {
+ public:
+  ErrorObjectSetAside() noexcept { static_cast<void>(GetErrorInfo(0, held_.Out())); }
+  ~ErrorObjectSetAside() { static_cast<void>(SetErrorInfo(0, held_.get())); }
+  ErrorObjectSetAside(const ErrorObjectSetAside&) = delete;
+  ErrorObjectSetAside& operator=(const ErrorObjectSetAside&) = delete;
+
+ private:
+  ComPtr<IErrorInfo> held_;
+};
 
 // A new, empty MSXML 6 document with the safe settings: synchronous, no DTD, nothing external
 // resolved, no validation, and as a stylesheet neither document() nor script.

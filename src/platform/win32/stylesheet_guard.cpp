@@ -43,10 +43,12 @@ bool HasRefusedAttribute(IXMLDOMNode* element) {
   ComPtr<IXMLDOMNamedNodeMap> attributes;
   if (FAILED(element->get_attributes(attributes.Out())) || !attributes) return false;
   long count = 0;
-  Check(attributes->get_length(&count), "the stylesheet's attributes could not be read");
+  Check(attributes->get_length(&count), "the stylesheet's attributes could not be read",
+        attributes.get());
   for (long i = 0; i < count; ++i) {
     ComPtr<IXMLDOMNode> attribute;
-    Check(attributes->get_item(i, attribute.Out()), "the stylesheet's attributes could not be read");
+    Check(attributes->get_item(i, attribute.Out()), "the stylesheet's attributes could not be read",
+          attributes.get());
     Bstr name;
     const std::u16string attributeName = Text(attribute->get_nodeName(name.Out()), name);
     const bool declaresExtensions = attributeName == u"extension-element-prefixes" ||
@@ -77,12 +79,12 @@ void RefuseOutsideReach(IXMLDOMDocument2* stylesheet) {
       throw XmlError(kRefused);
     }
     ComPtr<IXMLDOMNode> child;
-    Check(element->get_firstChild(child.Out()), "the stylesheet could not be read");
+    Check(element->get_firstChild(child.Out()), "the stylesheet could not be read", element.get());
     while (child) {
       DOMNodeType type = NODE_INVALID;
-      Check(child->get_nodeType(&type), "the stylesheet could not be read");
+      Check(child->get_nodeType(&type), "the stylesheet could not be read", child.get());
       ComPtr<IXMLDOMNode> next;
-      Check(child->get_nextSibling(next.Out()), "the stylesheet could not be read");
+      Check(child->get_nextSibling(next.Out()), "the stylesheet could not be read", child.get());
       if (type == NODE_ELEMENT) pending.push_back(std::move(child));
       child = std::move(next);
     }

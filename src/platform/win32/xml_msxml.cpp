@@ -153,19 +153,19 @@ std::u16string DeclarationNamingUtf8(std::u16string text) {
 
 DOMNodeType TypeOf(IXMLDOMNode* node) {
   DOMNodeType type = NODE_INVALID;
-  Check(node->get_nodeType(&type), "the type of an XML node could not be read");
+  Check(node->get_nodeType(&type), "the type of an XML node could not be read", node);
   return type;
 }
 
 std::u16string NameOf(IXMLDOMNode* node) {
   Bstr name;
-  Check(node->get_nodeName(name.Out()), "the name of an XML node could not be read");
+  Check(node->get_nodeName(name.Out()), "the name of an XML node could not be read", node);
   return name.Text();
 }
 
 std::u16string ValueOf(IXMLDOMNode* node) {
   Variant value;
-  Check(node->get_nodeValue(value.Out()), "the value of an XML node could not be read");
+  Check(node->get_nodeValue(value.Out()), "the value of an XML node could not be read", node);
   if (value.get().vt != VT_BSTR || value.get().bstrVal == nullptr) return {};
   return std::u16string(reinterpret_cast<const char16_t*>(value.get().bstrVal),
                         SysStringLen(value.get().bstrVal));
@@ -173,13 +173,13 @@ std::u16string ValueOf(IXMLDOMNode* node) {
 
 ComPtr<IXMLDOMNode> FirstChild(IXMLDOMNode* node) {
   ComPtr<IXMLDOMNode> child;
-  Check(node->get_firstChild(child.Out()), "the children of an XML node could not be read");
+  Check(node->get_firstChild(child.Out()), "the children of an XML node could not be read", node);
   return child;
 }
 
 ComPtr<IXMLDOMNode> NextSibling(IXMLDOMNode* node) {
   ComPtr<IXMLDOMNode> next;
-  Check(node->get_nextSibling(next.Out()), "the children of an XML node could not be read");
+  Check(node->get_nextSibling(next.Out()), "the children of an XML node could not be read", node);
   return next;
 }
 
@@ -202,9 +202,13 @@ void ForEachChildElement(IXMLDOMNode* parent, std::u16string_view name, Take tak
 
 }  // namespace
 
-XmlDocument XmlDocument::ParseBytes(std::string_view bytes) { return LoadBytes(bytes); }
+XmlDocument XmlDocument::ParseBytes(std::string_view bytes) {
+  const msxml::ErrorObjectSetAside aside;
+  return LoadBytes(bytes);
+}
 
 XmlDocument XmlDocument::ParseText(std::u16string_view text) {
+  const msxml::ErrorObjectSetAside aside;
   // loadXML reads its text only up to the first NUL and would parse what stands before it.
   if (text.find(u'\0') != std::u16string_view::npos) throw XmlError(kNulRefused);
   // The text is decoded already, so the encoding its declaration names no longer applies;
@@ -220,6 +224,7 @@ XmlDocument XmlDocument::ParseText(std::u16string_view text) {
 XmlDocument XmlDocument::ParseUtf8(std::string_view utf8) { return ParseText(Utf8ToUtf16(utf8)); }
 
 XmlElement XmlDocument::DocumentElement() const {
+  const msxml::ErrorObjectSetAside aside;
   ComPtr<IXMLDOMElement> root;
   const HRESULT hr = DocOf(*this)->get_documentElement(root.Out());
   if (FAILED(hr) || !root) throw XmlError("the document has no document element");
@@ -230,22 +235,30 @@ XmlElement XmlDocument::DocumentElement() const {
 }
 
 std::u16string XmlDocument::ToText() const {
+  const msxml::ErrorObjectSetAside aside;
   Bstr xml;
-  Check(DocOf(*this)->get_xml(xml.Out()), "the document could not be serialised");
+  IXMLDOMDocument2* doc = DocOf(*this);
+  Check(doc->get_xml(xml.Out()), "the document could not be serialised", doc);
   return DeclarationNamingUtf8(WithCrLfLines(xml.Text()));
 }
 
 std::string XmlDocument::ToUtf8() const { return Utf16ToUtf8(ToText()); }
 
-std::u16string XmlElement::Name() const { return NameOf(NodeOf(*this)); }
+std::u16string XmlElement::Name() const {
+  const msxml::ErrorObjectSetAside aside;
+  return NameOf(NodeOf(*this));
+}
 
 bool XmlElement::HasChildNodes() const {
+  const msxml::ErrorObjectSetAside aside;
   VARIANT_BOOL has = VARIANT_FALSE;
-  Check(NodeOf(*this)->hasChildNodes(&has), "the children of an XML node could not be read");
+  IXMLDOMNode* node = NodeOf(*this);
+  Check(node->hasChildNodes(&has), "the children of an XML node could not be read", node);
   return has == VARIANT_TRUE;
 }
 
 std::vector<XmlElement> XmlElement::ChildElements(std::u16string_view name) const {
+  const msxml::ErrorObjectSetAside aside;
   std::vector<XmlElement> found;
   ForEachChildElement(NodeOf(*this), name, [&](IXMLDOMNode* child) {
     found.push_back(ElementHandle(child));
@@ -255,6 +268,7 @@ std::vector<XmlElement> XmlElement::ChildElements(std::u16string_view name) cons
 }
 
 std::optional<XmlElement> XmlElement::FirstChildElement(std::u16string_view name) const {
+  const msxml::ErrorObjectSetAside aside;
   std::optional<XmlElement> found;
   ForEachChildElement(NodeOf(*this), name, [&](IXMLDOMNode* child) {
     found = ElementHandle(child);
@@ -264,6 +278,7 @@ std::optional<XmlElement> XmlElement::FirstChildElement(std::u16string_view name
 }
 
 std::u16string XmlElement::SingleText() const {
+  const msxml::ErrorObjectSetAside aside;
   IXMLDOMNode* node = NodeOf(*this);
   ComPtr<IXMLDOMNode> child = FirstChild(node);
   if (!child) return {};
@@ -276,6 +291,7 @@ std::u16string XmlElement::SingleText() const {
 }
 
 std::optional<std::u16string> XmlElement::Attribute(std::u16string_view name) const {
+  const msxml::ErrorObjectSetAside aside;
   ComPtr<IXMLDOMElement> element;
   if (FAILED(NodeOf(*this)->QueryInterface(IID_IXMLDOMElement,
                                            reinterpret_cast<void**>(element.Out())))) {
@@ -284,10 +300,10 @@ std::optional<std::u16string> XmlElement::Attribute(std::u16string_view name) co
   Bstr attributeName(name);
   ComPtr<IXMLDOMAttribute> attribute;
   const HRESULT hr = element->getAttributeNode(attributeName.get(), attribute.Out());
-  Check(hr, "an attribute could not be read");
+  Check(hr, "an attribute could not be read", element.get());
   if (hr != S_OK || !attribute) return std::nullopt;
   Variant value;
-  Check(attribute->get_value(value.Out()), "an attribute could not be read");
+  Check(attribute->get_value(value.Out()), "an attribute could not be read", attribute.get());
   if (value.get().vt != VT_BSTR || value.get().bstrVal == nullptr) return std::u16string();
   return std::u16string(reinterpret_cast<const char16_t*>(value.get().bstrVal),
                         SysStringLen(value.get().bstrVal));

@@ -28,16 +28,19 @@ ComPtr<T> As(IUnknown* object, REFIID iid, const char* what) {
 // (wine's MSXML then gives an empty document).
 ComPtr<IXMLDOMDocument> SourceDocument(IXMLDOMNode* source) {
   ComPtr<IXMLDOMNode> copy;
-  Check(source->cloneNode(VARIANT_TRUE, copy.Out()), "the source element could not be copied");
+  Check(source->cloneNode(VARIANT_TRUE, copy.Out()), "the source element could not be copied",
+        source);
   ComPtr<IXMLDOMDocument2> own = msxml::CreateDocument();
   ComPtr<IXMLDOMNode> appended;
-  Check(own->appendChild(copy.get(), appended.Out()), "the source element could not be copied");
+  Check(own->appendChild(copy.get(), appended.Out()), "the source element could not be copied",
+        own.get());
   return As<IXMLDOMDocument>(own.get(), IID_IXMLDOMDocument, "the source could not be read");
 }
 
 }  // namespace
 
 XmlDocument TransformToDocument(const XmlElement& source, const XmlDocument& stylesheet) {
+  const msxml::ErrorObjectSetAside aside;
   msxml::RefuseOutsideReach(msxml::DocOf(stylesheet));
   ComPtr<IXMLDOMDocument2> result = msxml::CreateDocument();
   ComPtr<IXMLDOMNode> style = As<IXMLDOMNode>(msxml::DocOf(stylesheet), IID_IXMLDOMNode,
@@ -48,7 +51,8 @@ XmlDocument TransformToDocument(const XmlElement& source, const XmlDocument& sty
   VariantInit(&output);
   output.vt = VT_DISPATCH;
   output.pdispVal = result.get();
-  Check(start->transformNodeToObject(style.get(), output), "the transformation failed");
+  Check(start->transformNodeToObject(style.get(), output), "the transformation failed",
+        start.get());
   return msxml::WrapDocument(std::move(result));
 }
 

@@ -1,0 +1,75 @@
+// What a request leaves of COM on the host's thread: the handlers prepare the thread once per
+// step that reads XML (getHTTPContent2 for its request document, every order query for itself),
+// never once per document, and never undo it, so the thread's count is raised by exactly that.
+#include <thread>
+
+#include "../BoundaryHost.h"
+#include "SystemLoader.h"
+// COM's headers declare an IID_IUnknown of their own beside the host ABI's: renamed, as in
+// SystemLoader.h.
+#define IID_IUnknown IID_IUnknown_of_windows_h
+#include <objbase.h>
+#undef IID_IUnknown
+
+namespace boundary {
+namespace {
+
+// How many times the calling thread has COM initialised, found by undoing each: a probe that
+// finds COM not yet initialised gets S_OK. The thread keeps none of them afterwards.
+int ComInitialisations() {
+  for (int count = 0; count < 64; ++count) {
+    const HRESULT probe = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (SUCCEEDED(probe)) CoUninitialize();
+    if (probe == S_OK) return count;
+    if (probe != S_FALSE) return -1;  // another apartment: not counted this way
+    CoUninitialize();
+  }
+  return -1;
+}
+
+struct ThreadCase {
+  const char* name;
+  bool second;  // through getHTTPContent2
+  const char* method;
+  const char* url;
+  int expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const ThreadCase& c) { return out << c.name; }
+
+class DeliveryComThread : public BoundaryTest, public ::testing::WithParamInterface<ThreadCase> {};
+
+TEST_P(DeliveryComThread, RaisesTheHostThreadsCountOncePerStepThatReadsXml) {
+  const ThreadCase& c = GetParam();
+  xml.Script("GetOrder",
+             "<QP6QueryResult Status=\"Ok\"><Order guid=\"G\" version=\"1\" finished=\"0\">"
+             "<Session line_guid=\"L\"/></Order></QP6QueryResult>");
+  xml.Script("VoidOrder", "<QP6QueryResult Status=\"Ok\"/>");
+  Delivery d = Open();
+  int before = -2;
+  int after = -2;
+  std::int32_t status = 0;
+  // A thread of the host's that has not used COM before.
+  std::thread hostThread([&] {
+    before = ComInitialisations();
+    status = c.second ? Get2(d.http2.get(), RequestDocument(c.url, c.method)).status
+                      : Get(d.http.get(), c.url).status;
+    after = ComInitialisations();
+  });
+  hostThread.join();
+  EXPECT_EQ(before, 0);
+  EXPECT_EQ(after, c.expected) << "status " << status;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, DeliveryComThread,
+    ::testing::Values(ThreadCase{"GetThroughGetHTTPContent", false, "", "/zolo_getorder/1.xml", 1},
+                      ThreadCase{"GetThroughGetHTTPContent2", true, "GET", "/zolo_getorder/1.xml",
+                                 2},
+                      ThreadCase{"DeleteThroughGetHTTPContent2", true, "DELETE",
+                                 "/zolo_getorder/1.xml", 1},
+                      ThreadCase{"UnsuitableUrl", false, "", "/elsewhere/1.xml", 0}),
+    CaseName<ThreadCase>);
+
+}  // namespace
+}  // namespace boundary
