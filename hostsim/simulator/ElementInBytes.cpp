@@ -137,9 +137,14 @@ std::optional<std::string> ElementInBytes::Encode(std::string_view utf8) const {
   if (!in || !out) return std::nullopt;
   xmlBufferAdd(in.get(), reinterpret_cast<const xmlChar*>(utf8.data()),
                static_cast<int>(utf8.size()));
-  // Characters that the encoding lacks would come out as character references: not the same.
-  if (xmlCharEncOutFunc(encoding_, out.get(), in.get()) < 0 || xmlBufferLength(in.get()) != 0)
-    return std::nullopt;
+  // A conversion may take only a part of its input per call (the Windows simulator's code pages
+  // do): again until all is taken. Characters that the encoding lacks would come out as
+  // character references: not the same bytes, which the callers' comparison finds.
+  while (xmlBufferLength(in.get()) > 0) {
+    const int left = xmlBufferLength(in.get());
+    if (xmlCharEncOutFunc(encoding_, out.get(), in.get()) < 0 || xmlBufferLength(in.get()) == left)
+      return std::nullopt;
+  }
   return std::string(reinterpret_cast<const char*>(xmlBufferContent(out.get())),
                      static_cast<std::size_t>(xmlBufferLength(out.get())));
 }

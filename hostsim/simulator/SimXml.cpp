@@ -1,5 +1,6 @@
 #include "SimXml.h"
 
+#include <libxml/encoding.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
@@ -36,6 +37,25 @@ XmlDoc ParseXml(std::string_view bytes) {
   if (!doc) throw std::runtime_error(LastParseError());
   if (xmlDocGetRootElement(doc.get()) == nullptr) throw std::runtime_error("no document element");
   return doc;
+}
+
+std::string InUtf8(std::string_view bytes) {
+  const XmlDoc doc = ParseXml(bytes);
+  const auto* start = reinterpret_cast<const unsigned char*>(bytes.data());
+  const xmlCharEncoding marked =
+      bytes.size() >= 4 ? xmlDetectCharEncoding(start, 4) : XML_CHAR_ENCODING_NONE;
+  const bool markedUtf8 = marked == XML_CHAR_ENCODING_NONE || marked == XML_CHAR_ENCODING_UTF8;
+  const bool declaredUtf8 =
+      doc->encoding == nullptr ||
+      xmlParseCharEncoding(reinterpret_cast<const char*>(doc->encoding)) == XML_CHAR_ENCODING_UTF8;
+  if (markedUtf8 && declaredUtf8) return std::string(bytes);
+  xmlChar* text = nullptr;
+  int size = 0;
+  xmlDocDumpFormatMemoryEnc(doc.get(), &text, &size, "UTF-8", 0);
+  if (text == nullptr) throw std::runtime_error("the document cannot be written in UTF-8");
+  std::string utf8(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size));
+  xmlFree(text);
+  return utf8;
 }
 
 xmlNode* RootOf(const XmlDoc& doc) { return xmlDocGetRootElement(doc.get()); }

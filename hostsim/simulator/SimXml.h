@@ -20,6 +20,12 @@ using XmlDoc = std::unique_ptr<xmlDoc, XmlDocDeleter>;
 // are not well-formed XML or hold no document element.
 XmlDoc ParseXml(std::string_view bytes);
 
+// The document in UTF-8, as a host hands over its answers: the bytes as they are when they are
+// UTF-8 already (neither marked nor declared as another encoding), otherwise the document
+// written out in UTF-8, with a declaration that says so. Throws std::runtime_error with the
+// parser's message when the bytes are not well-formed XML.
+std::string InUtf8(std::string_view bytes);
+
 // The document element; never null for a document from ParseXml.
 xmlNode* RootOf(const XmlDoc& doc);
 

@@ -68,8 +68,14 @@ std::string StoreXml::Answer(const std::string& request) {
 }
 
 std::string StoreXml::GetOrder(const std::string& extId) {
-  if (auto stored = store_.Read(extId)) return *stored;
-  return ErrorAnswer("Order not found", kErrorNotFound);
+  const auto stored = store_.Read(extId);
+  if (!stored) return ErrorAnswer("Order not found", kErrorNotFound);
+  // The host keeps its data in any encoding and answers in UTF-8.
+  try {
+    return InUtf8(*stored);
+  } catch (const std::runtime_error& e) {
+    throw Failure(Exit::orders, "order " + extId + ": " + e.what());
+  }
 }
 
 std::string StoreXml::VoidOrder(const std::string& extId) {

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "OrderSchema.h"
 #include "SimFixture.h"
@@ -100,27 +102,42 @@ TEST_F(Simulator, AnOrderUnderANonAsciiIdIsServedAndVoided) {
   }
 }
 
-// An order file in the host's code page is read at the start, served, and voided in place,
-// on Windows (whose simulator's libxml2 converts through the system) as on Linux. Its bytes
-// reach the module as they are: the host's answer is text, whose declaration no longer
-// applies.
-TEST_F(Simulator, AnOrderFileInTheHostsCodePageIsServedAndVoidedInPlace) {
-  std::string text = ReadText(orders / "1001.xml");
-  auto replace = [&text](const std::string& from, const std::string& to) {
-    const auto at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    text.replace(at, from.size(), to);
-  };
-  replace("encoding=\"utf-8\"", "encoding=\"windows-1251\"");
-  WriteText(orders / "1251.xml", Encoded(text, "WINDOWS-1251"));
-  replace("finished=\"0\" totalPieces=\"3\"", "finished=\"1\" totalPieces=\"0\"");
+// An order file in one of the host's code pages is read at the start, served, and voided in
+// place, on Windows (whose simulator's libxml2 converts through the system) as on Linux, with
+// 50,000 characters after the order's tag. The host answers in UTF-8, so the file's text reaches
+// the body as it was written.
+TEST_F(Simulator, AnOrderFileInACodePageIsServedInUtf8AndVoidedInPlace) {
+  const std::pair<const char*, const char*> encodings[] = {{"windows-1251", "WINDOWS-1251"},
+                                                           {"koi8-r", "KOI8-R"}};
+  std::vector<std::pair<std::string, std::string>> voided;  // file name, and its text after
+  for (const auto& [declared, iconvName] : encodings) {
+    std::string text = ReadText(orders / "1001.xml");
+    auto replace = [&text](const std::string& from, const std::string& to) {
+      const auto at = text.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      text.replace(at, from.size(), to);
+    };
+    replace("encoding=\"utf-8\"", std::string("encoding=\"") + declared + "\"");
+    std::string note = "<!-- ";
+    for (int i = 0; i < 5000; ++i) note += "Щи и борщ ";
+    replace("</QP6QueryResult>", note + "-->\r\n</QP6QueryResult>");
+    const std::string name = std::string(declared) + ".xml";
+    WriteText(orders / name, Encoded(text, iconvName));
+    replace("finished=\"0\" totalPieces=\"3\"", "finished=\"1\" totalPieces=\"0\"");
+    voided.emplace_back(name, Encoded(text, iconvName));
+  }
   Start({"--get-through", "getHTTPContent2"});
   auto client = Client();
-  ExpectAnswer(client, {"/zolo_getorder/1251.xml", 200, kXml, "<Order"});
-  const auto del = client.Delete("/zolo_getorder/1251.xml");
-  ASSERT_TRUE(del);
-  EXPECT_EQ(del->status, 202);
-  EXPECT_EQ(ReadText(orders / "1251.xml"), Encoded(text, "WINDOWS-1251"));
+  for (const auto& [name, after] : voided) {
+    SCOPED_TRACE(name);
+    const std::string path = "/zolo_getorder/" + name;
+    ExpectAnswer(client, {path.c_str(), 200, kXml, "Без лука, позвонить за 10 минут"});
+    ExpectAnswer(client, {path.c_str(), 200, kXml, "Иван Петров, ул. Садовая 5, кв. 12"});
+    const auto del = client.Delete(path);
+    ASSERT_TRUE(del);
+    EXPECT_EQ(del->status, 202);
+    EXPECT_EQ(ReadText(orders / name), after);
+  }
 }
 
 // Ids that differ only in case are different orders, on a file system that ignores case too.
