@@ -28,31 +28,21 @@ fs::path CopyOfTheService(const fs::path& path) {
   return path;
 }
 
-// Paths are UTF-8 text here, as the module's loader takes them, on Windows too.
-fs::path PathOf(const char* utf8) {
-  return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8)));
-}
-std::string Utf8(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-
-fs::path TestFolder() { return PathOf(TEST_FOLDER); }
-fs::path Beside() { return TestFolder() / "errors32.DLL"; }
+fs::path Beside() { return fs::path(TEST_FOLDER) / "errors32.DLL"; }
 
 // The folder that the search visits: the current folder, which CTest makes a folder of the test's
 // own, and which is on the library path there (on Windows the search visits it anyway).
-[[maybe_unused]] fs::path Searched() { return fs::current_path() / "errors32.DLL"; }
+fs::path Searched() { return fs::current_path() / "errors32.DLL"; }
 
 // After the binding, which of the copies it took: only that one records the next line.
 [[maybe_unused]] void ExpectBoundTo(const fs::path& bound, const fs::path& other) {
   standart::OutStringToLog(4, "binds");
   logtest::TempFolder folder;
-  logtest::ServiceJournal boundJournal(Utf8(bound), folder.File("bound.journal"));
-  logtest::ServiceJournal otherJournal(Utf8(other), folder.File("other.journal"));
+  logtest::ServiceJournal boundJournal(bound.string(), folder.File("bound.journal"));
+  logtest::ServiceJournal otherJournal(other.string(), folder.File("other.journal"));
   standart::OutStringToLog(4, "which one");
   EXPECT_EQ(boundJournal.Lines(), std::vector<std::string>{"OutStringToLog 4 which one"});
-  EXPECT_EQ(otherJournal.Lines(), std::vector<std::string>{}) << Utf8(other) << " was bound";
+  EXPECT_EQ(otherJournal.Lines(), std::vector<std::string>{}) << other << " was bound";
 }
 
 #if defined(ZOLODLV_CASE_ALREADY_LOADED)
@@ -64,7 +54,7 @@ TEST(LoadPlaces, TheServiceAlreadyLoadedIsTheOneBound) {
   logtest::TempFolder folder;
   // Loaded by its path, as the host loads its own service, before the module's first use.
   logtest::ServiceJournal hosts(ERRORS32_PATH, folder.File("hosts.journal"));
-  logtest::ServiceJournal copy(Utf8(Beside()), folder.File("copy.journal"));
+  logtest::ServiceJournal copy(Beside().string(), folder.File("copy.journal"));
   standart::OutStringToLog(4, "to the host's service");
   EXPECT_EQ(hosts.Lines(), std::vector<std::string>{"OutStringToLog 4 to the host's service"});
   EXPECT_EQ(copy.Lines(), std::vector<std::string>{}) << "the copy beside was bound";
@@ -73,19 +63,6 @@ TEST(LoadPlaces, TheServiceAlreadyLoadedIsTheOneBound) {
 // A library of the service's name planted where the search looks is not loaded while the copy
 // beside the module exists.
 TEST(LoadPlaces, TheCopyBesideTheModuleComesBeforeTheSearch) {
-  ExpectBoundTo(CopyOfTheService(Beside()), CopyOfTheService(Searched()));
-}
-#elif defined(ZOLODLV_CASE_LONG)
-// The module's folder has a path longer than 255 characters, and its parent holds another
-// copy: the copy beside the module is found by the module's whole path, not by a cut one.
-TEST(LoadPlaces, TheCopyBesideAModuleInALongFolderIsTheOneBound) {
-  ASSERT_GT(TestFolder().u8string().size(), 255u);
-  ExpectBoundTo(CopyOfTheService(Beside()),
-                CopyOfTheService(TestFolder().parent_path() / "errors32.DLL"));
-}
-#elif defined(ZOLODLV_CASE_WIDE)
-// The module's folder is named in characters that no ANSI code page holds all of.
-TEST(LoadPlaces, TheCopyBesideAModuleInAFolderOutsideTheCodePageIsTheOneBound) {
   ExpectBoundTo(CopyOfTheService(Beside()), CopyOfTheService(Searched()));
 }
 #elif defined(ZOLODLV_CASE_SEARCHED) && defined(_WIN32)

@@ -3,7 +3,6 @@
 // failures there; an error object that the host left on its thread neither shows in a failure
 // nor is lost to the host.
 #include <gtest/gtest.h>
-
 #include <objbase.h>
 #include <oleauto.h>
 

@@ -63,12 +63,11 @@ TEST_P(DeliveryComThread, RaisesTheHostThreadsCountOncePerStepThatReadsXml) {
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, DeliveryComThread,
-    ::testing::Values(ThreadCase{"GetThroughGetHTTPContent", false, "", "/zolo_getorder/1.xml", 1},
-                      ThreadCase{"GetThroughGetHTTPContent2", true, "GET", "/zolo_getorder/1.xml",
-                                 2},
-                      ThreadCase{"DeleteThroughGetHTTPContent2", true, "DELETE",
-                                 "/zolo_getorder/1.xml", 1},
-                      ThreadCase{"UnsuitableUrl", false, "", "/elsewhere/1.xml", 0}),
+    ::testing::Values(
+        ThreadCase{"GetThroughGetHTTPContent", false, "", "/zolo_getorder/1.xml", 1},
+        ThreadCase{"GetThroughGetHTTPContent2", true, "GET", "/zolo_getorder/1.xml", 2},
+        ThreadCase{"DeleteThroughGetHTTPContent2", true, "DELETE", "/zolo_getorder/1.xml", 1},
+        ThreadCase{"UnsuitableUrl", false, "", "/elsewhere/1.xml", 0}),
     CaseName<ThreadCase>);
 
 }  // namespace
