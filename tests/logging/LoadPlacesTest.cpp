@@ -30,8 +30,9 @@ fs::path CopyOfTheService(const fs::path& path) {
 
 fs::path Beside() { return fs::path(TEST_FOLDER) / "errors32.DLL"; }
 
-// The folder that the search visits: the current folder, which CTest makes a folder of the test's
-// own, and which is on the library path there (on Windows the search visits it anyway).
+// The folder that a search may visit: the current folder, which CTest makes a folder of the
+// test's own, and which is on the library path there (on Windows the module's search for the
+// plain name leaves it out).
 fs::path Searched() { return fs::current_path() / "errors32.DLL"; }
 
 // After the binding, which of the copies it took: only that one records the next line.

@@ -132,7 +132,8 @@ class ErrorObjectSetAside {
 };
 
 // A new, empty MSXML 6 document with the safe settings: synchronous, no DTD, nothing external
-// resolved, no validation, and as a stylesheet neither document() nor script.
+// resolved, no validation, and as a stylesheet neither document() nor script. The caller has
+// prepared its thread (PrepareThreadForXml); a document does not do it again.
 ComPtr<IXMLDOMDocument2> CreateDocument();
 
 // Handles for the XmlDocument and XmlElement of the header: each holds one COM reference.
