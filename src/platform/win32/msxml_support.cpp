@@ -16,6 +16,9 @@ namespace {
 // {88D96A05-F192-11D4-A65F-0040963251E5}
 constexpr CLSID kClsidDomDocument60 = {
     0x88D96A05, 0xF192, 0x11D4, {0xA6, 0x5F, 0x00, 0x40, 0x96, 0x32, 0x51, 0xE5}};
+
+// Whether the object says that it leaves a description on the thread when a method of that
+// interface fails.
 bool ReportsErrorsOf(IUnknown* object, REFIID iid) {
   if (object == nullptr) return false;
   ComPtr<ISupportErrorInfo> support;
