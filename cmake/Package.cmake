@@ -19,7 +19,9 @@ else()
 endif()
 
 # The documents for people, with Windows line ends for Notepad; INSTALL.txt with the version
-# of project() and the contacts of cmake/ProductInfo.cmake.
+# of project(), the contacts of cmake/ProductInfo.cmake and the MSI's product code.
+include(MsiCodes)
+zolodlv_msi_product_code(${ZOLODLV_MSI_UPGRADE_CODE} ${PROJECT_VERSION} ZOLODLV_MSI_PRODUCT_CODE)
 configure_file(${PROJECT_SOURCE_DIR}/docs/INSTALL.txt ${ZOLODLV_PACKAGE_FILES_DIR}/INSTALL.txt
                @ONLY NEWLINE_STYLE CRLF)
 # Copies `source` to `output` with CR LF line ends, each `old` text replaced by its `new`

@@ -124,7 +124,12 @@ TEST_F(Server, ANewClientBehindSixHundredTricklingClientsIsServedWhenTheirHeadsA
   trickle.join();
   ASSERT_TRUE(res) << httplib::to_string(res.error());
   EXPECT_EQ(res->status, 200);
-  EXPECT_LT(waited, 1500ms) << "waited "
+  // Under wine every socket call passes through the one wineserver process, so emptying the
+  // queue of the clients that missed their deadline takes about as long again as the deadline
+  // (some 2.7 s in all here); a server that let each of them hold a worker in turn would
+  // keep the new client waiting many times that.
+  const auto bound = E2E_UNDER_WINE ? 4000ms : 1500ms;
+  EXPECT_LT(waited, bound) << "waited "
                             << std::chrono::duration<double, std::milli>(waited).count() << " ms";
 }
 

@@ -5,6 +5,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "SimFixture.h"
 
 namespace e2e {
@@ -42,7 +44,18 @@ class StartFailure : public SimFixture {
 // the host (1252 under wine) cannot hold: the Windows build reads its command line as UTF-16
 // and hands the module its log file by the folder's short name. The Linux build writes the
 // log file's name in the host's code page, here UTF-8.
-TEST_F(SimFixture, FoldersOutsideTheAnsiCodePageServe) {
+using SimulatorStart = SimFixture;
+
+// A path as a program of the simulator's system writes it: under wine with its drive letter
+// (wine takes a path that begins with "/" for one of its own, and not every such one is found).
+std::string NativePath(const fs::path& path) {
+  if (!E2E_UNDER_WINE) return path.string();
+  std::string windows = "Z:" + path.string();
+  std::replace(windows.begin(), windows.end(), '/', '\\');
+  return windows;
+}
+
+TEST_F(SimulatorStart, FoldersOutsideTheAnsiCodePageServe) {
   if (!E2E_UNDER_WINE) config += "[host]\nAnsiCodePage = UTF-8\n";
   const fs::path moduleFolder = dir / fs::path(u8"модуль-模块");
   fs::create_directories(moduleFolder);
@@ -55,9 +68,9 @@ TEST_F(SimFixture, FoldersOutsideTheAnsiCodePageServe) {
   const fs::path logsFolder = dir / fs::path(u8"журнал-日志");
   auto args = Arguments();
   for (std::size_t i = 0; i + 1 < args.size(); ++i) {
-    if (args[i] == "--module") args[i + 1] = module.string();
-    if (args[i] == "--orders") args[i + 1] = ordersFolder.string();
-    if (args[i] == "--logs") args[i + 1] = logsFolder.string();
+    if (args[i] == "--module") args[i + 1] = NativePath(module);
+    if (args[i] == "--orders") args[i + 1] = NativePath(ordersFolder);
+    if (args[i] == "--logs") args[i + 1] = NativePath(logsFolder);
   }
   sim = std::make_unique<SimProcess>(args);
   port = sim->WaitListening();
