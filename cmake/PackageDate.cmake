@@ -22,11 +22,21 @@ endfunction()
 
 set(package_epoch "$ENV{SOURCE_DATE_EPOCH}")
 if(package_epoch STREQUAL "")
-  execute_process(COMMAND git -C "${CPACK_ZOLODLV_SOURCE_DIR}" log -1 --format=%ct
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE package_epoch ERROR_QUIET
-                  OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(NOT rc EQUAL 0)
-    set(package_epoch "")
+  # Only the source tree's own checkout counts: a source archive unpacked inside some other
+  # repository must not take that repository's date.
+  execute_process(COMMAND git -C "${CPACK_ZOLODLV_SOURCE_DIR}" rev-parse --show-toplevel
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE top ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+  file(REAL_PATH "${CPACK_ZOLODLV_SOURCE_DIR}" source_dir)
+  if(rc EQUAL 0 AND NOT top STREQUAL "")
+    file(REAL_PATH "${top}" top)
+  endif()
+  if(rc EQUAL 0 AND top STREQUAL source_dir)
+    execute_process(COMMAND git -C "${CPACK_ZOLODLV_SOURCE_DIR}" log -1 --format=%ct
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE package_epoch ERROR_QUIET
+                    OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT rc EQUAL 0)
+      set(package_epoch "")
+    endif()
   endif()
 endif()
 if(package_epoch STREQUAL "")
