@@ -47,6 +47,16 @@ expected_rows="$(printf '{%s}\t%s\t\t0\n{%s}\t0.0.0\t%s\t256\n' "${upgrade_code}
 [ "${upgrade_rows}" = "${expected_rows}" ] || fail "the Upgrade table is [${upgrade_rows}]"
 [ "$(table "${current_msi}" Component | cut -f1,2 | sort)" = \
   "$(table "${previous_msi}" Component | cut -f1,2 | sort)" ] || fail "components change their GUIDs between releases"
+# The release installed is removed before any file is installed, so that an older DLL (a
+# rollback) is never held back by the newer one's version; the folder is remembered before
+# the folders are resolved.
+sequence() { table "${current_msi}" InstallExecuteSequence | awk -F'\t' -v a="$1" '$1 == a { print $3 }'; }
+[ "$(sequence RemoveExistingProducts)" -gt "$(sequence InstallInitialize)" ] &&
+  [ "$(sequence RemoveExistingProducts)" -lt "$(sequence ProcessComponents)" ] ||
+  fail "RemoveExistingProducts is at $(sequence RemoveExistingProducts), not between InstallInitialize and ProcessComponents"
+[ "$(sequence UseRememberedFolder)" -gt "$(sequence AppSearch)" ] &&
+  [ "$(sequence UseRememberedFolder)" -lt "$(sequence CostFinalize)" ] ||
+  fail "the remembered folder is taken at $(sequence UseRememberedFolder), not between AppSearch and CostFinalize"
 files="$(table "${current_msi}" File | cut -f3 | sort)"
 for name in zolodlv.dll INSTALL.txt SECURITY.md LICENSE THIRD-PARTY-NOTICES.txt; do
   grep -qx "${name}" <<<"${files}" || fail "the MSI does not install ${name}"
