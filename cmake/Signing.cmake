@@ -10,6 +10,8 @@ set(ZOLODLV_SIGN_PASSWORD_FILE "" CACHE FILEPATH
 set(ZOLODLV_SIGN_TIMESTAMP_URL "" CACHE STRING
     "RFC 3161 time-stamping service for the signature (empty: no time stamp)")
 
+# The osslsigncode command line that signs a file given by -in and -out (empty: unsigned).
+set(ZOLODLV_SIGN_COMMAND "")
 if(ZOLODLV_SIGN_PKCS12)
   find_program(ZOLODLV_OSSLSIGNCODE osslsigncode REQUIRED)
   foreach(file IN ITEMS ZOLODLV_SIGN_PKCS12 ZOLODLV_SIGN_PASSWORD_FILE)
@@ -17,6 +19,20 @@ if(ZOLODLV_SIGN_PKCS12)
       message(FATAL_ERROR "${file}: '${${file}}' does not exist")
     endif()
   endforeach()
+  # A signed release says who made it, and so must say whom to ask (cmake/ProductInfo.cmake).
+  foreach(contact IN ITEMS ZOLODLV_SUPPORT_CONTACT ZOLODLV_SECURITY_CONTACT)
+    if(${contact} STREQUAL "")
+      message(FATAL_ERROR "a signed release names its contacts: set ${contact}")
+    endif()
+  endforeach()
+  set(ZOLODLV_SIGN_COMMAND ${ZOLODLV_OSSLSIGNCODE} sign -pkcs12 ${ZOLODLV_SIGN_PKCS12}
+      -readpass ${ZOLODLV_SIGN_PASSWORD_FILE} -h sha256 -n ${ZOLODLV_PRODUCT_NAME})
+  if(ZOLODLV_SIGN_TIMESTAMP_URL)
+    list(APPEND ZOLODLV_SIGN_COMMAND -ts ${ZOLODLV_SIGN_TIMESTAMP_URL})
+  endif()
+  message(STATUS "The package is signed with ${ZOLODLV_SIGN_PKCS12}")
+else()
+  message(STATUS "The package is UNSIGNED (no ZOLODLV_SIGN_PKCS12): its files say -unsigned")
 endif()
 
 # Signs the installed `member` in place when a certificate is configured; does nothing otherwise.
@@ -24,12 +40,7 @@ function(zolodlv_sign_on_install member)
   if(NOT ZOLODLV_SIGN_PKCS12)
     return()
   endif()
-  set(command ${ZOLODLV_OSSLSIGNCODE} sign -pkcs12 ${ZOLODLV_SIGN_PKCS12}
-              -readpass ${ZOLODLV_SIGN_PASSWORD_FILE} -h sha256 -n ${ZOLODLV_PRODUCT_NAME})
-  if(ZOLODLV_SIGN_TIMESTAMP_URL)
-    list(APPEND command -ts ${ZOLODLV_SIGN_TIMESTAMP_URL})
-  endif()
-  install(CODE "set(ZOLODLV_SIGN_COMMAND \"${command}\")\nset(ZOLODLV_SIGN_MEMBER ${member})")
+  install(CODE "set(ZOLODLV_SIGN_COMMAND \"${ZOLODLV_SIGN_COMMAND}\")\nset(ZOLODLV_SIGN_MEMBER ${member})")
   install(CODE [[
     set(unsigned "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${ZOLODLV_SIGN_MEMBER}")
     file(REMOVE "${unsigned}.signed")

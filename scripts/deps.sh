@@ -10,9 +10,9 @@ native=(cmake g++ make pkg-config libxml2-dev libxslt1-dev libpcre2-dev libgtest
         libbenchmark-dev libcpp-httplib-dev curl)
 i386=(g++-multilib libxml2-dev:i386 libxslt1-dev:i386 libpcre2-dev:i386 libgtest-dev:i386 libgmock-dev:i386)
 # The package: zip writes its reproducible ZIP, osslsigncode signs the DLL, openssl makes the
-# throwaway certificate of the signing check.
+# throwaway certificate of the signing check, wixl builds the MSI and msitools reads its tables back.
 mingw=(g++-mingw-w64-i686-posix mingw-w64-i686-dev googletest wine wine32:i386 dpkg-dev
-       zip osslsigncode openssl)
+       zip osslsigncode openssl wixl msitools)
 fuzz=(clang libclang-rt-14-dev)
 
 want=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The signing check of CI: makes a throwaway self-signed code-signing certificate, builds the
-# release package signed with it, checks the package (members, sums of the signed bytes, the
-# DLL built plus a signature) and the signature (`osslsigncode verify`), and then serves
+# The signing check of CI: makes a throwaway self-signed code-signing certificate, shows that a
+# signed build without contacts stops, builds the release signed with it (with stand-in
+# contacts), checks the package (members, sums of the signed bytes, the DLL built plus a
+# signature) and the signatures of the DLL and the MSI (`osslsigncode verify`), and then serves
 # README's curl requests through the signed DLL under wine, with the Windows simulator.
 #
 # Usage: scripts/sign-check.sh [PACKAGE_BUILD] [SIMULATOR_BUILD]
@@ -21,6 +22,10 @@ for needed in "${package_build}/CPackConfig.cmake" "${simulator_build}/bin/qp6-h
   fi
 done
 bash scripts/deps.sh mingw32
+
+# A signed release names its contacts; these stand for a maker's.
+support_contact="support@example.invalid"
+security_contact="security@example.invalid"
 
 # The certificate lives for two days and only in this folder; the password file is readable by
 # its owner alone and the password is on no command line.
@@ -45,7 +50,9 @@ cpack_value() {
 
 sign_and_check_package() {
   cmake "${package_build}" -DZOLODLV_SIGN_PKCS12="$(pwd)/${work}/signer.p12" \
-        -DZOLODLV_SIGN_PASSWORD_FILE="$(pwd)/${work}/password.txt" >/dev/null
+        -DZOLODLV_SIGN_PASSWORD_FILE="$(pwd)/${work}/password.txt" \
+        -DZOLODLV_SUPPORT_CONTACT="${support_contact}" \
+        -DZOLODLV_SECURITY_CONTACT="${security_contact}" >/dev/null
   local members version
   members="$(cpack_value CPACK_ZOLODLV_MEMBERS)"
   members="${members%;SHA256SUMS}"
@@ -53,11 +60,25 @@ sign_and_check_package() {
   cmake -DCPACK=cpack -DCONFIG="${package_build}/CPackConfig.cmake" -DOUT="$(pwd)/${work}/package" \
         -DVERSION="${version}" -DDLL="${package_build}/bin/zolodlv.dll" \
         -DMEMBERS="${members//;/,}" -DOSSLSIGNCODE="$(command -v osslsigncode)" \
-        -P tests/package/CheckPackage.cmake
+        -DSUPPORT="${support_contact}" -P tests/package/CheckPackage.cmake
 }
 
 unsign() {
-  cmake "${package_build}" -DZOLODLV_SIGN_PKCS12= -DZOLODLV_SIGN_PASSWORD_FILE= >/dev/null
+  cmake "${package_build}" -DZOLODLV_SIGN_PKCS12= -DZOLODLV_SIGN_PASSWORD_FILE= \
+        -DZOLODLV_SUPPORT_CONTACT= -DZOLODLV_SECURITY_CONTACT= >/dev/null
+}
+
+# Signing without the contacts stops at configure.
+refuses_without_contacts() {
+  local out status=0
+  out="$(cmake "${package_build}" -DZOLODLV_SIGN_PKCS12="$(pwd)/${work}/signer.p12" \
+         -DZOLODLV_SIGN_PASSWORD_FILE="$(pwd)/${work}/password.txt" \
+         -DZOLODLV_SUPPORT_CONTACT= -DZOLODLV_SECURITY_CONTACT= 2>&1)" || status=$?
+  if [ "${status}" -eq 0 ] || [[ "${out}" != *"a signed release names its contacts"* ]]; then
+    echo "FAILED: a signed configure without contacts went through" >&2
+    exit 1
+  fi
+  echo "ok: a signed build without contacts stops: $(grep -o 'a signed release names its contacts: set [A-Z_]*' <<<"${out}")"
 }
 
 # As the build's own tests run wine: its prefix, no debug chatter, no .NET or HTML engines.
@@ -139,12 +160,15 @@ finish() {
 trap finish EXIT
 
 make_certificate
+refuses_without_contacts
 echo "==> the package, signed with a throwaway certificate"
 sign_and_check_package
 signed="${work}/package/unpacked/zolodlv.dll"
+signed_msi="$(ls "${work}"/package/zolodlv-*-win32.msi)"
 
-echo "==> osslsigncode verify"
+echo "==> osslsigncode verify: the DLL and the MSI"
 osslsigncode verify -CAfile "${work}/cert.pem" -in "${signed}"
+osslsigncode verify -CAfile "${work}/cert.pem" -in "${signed_msi}"
 
 echo "==> README's requests through the signed DLL under wine"
 serve_readme_requests "${signed}"

@@ -6,8 +6,26 @@ namespace hostsim {
 
 #if defined(_WIN32)
 
+namespace {
+
+// The path as the system's UTF-16; empty when it is no UTF-8.
+std::wstring FromUtf8(const std::string& path) {
+  const int size = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(),
+                                         static_cast<int>(path.size()), nullptr, 0);
+  if (size <= 0) return {};
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()),
+                        wide.data(), size);
+  return wide;
+}
+
+}  // namespace
+
+// The path is UTF-8, as std::filesystem writes it here, so that it may name a folder outside
+// the ANSI code page; one that is no UTF-8 is taken as ANSI text.
 ModuleLoader::ModuleLoader(const std::string& path) {
-  handle_ = ::LoadLibraryA(path.c_str());
+  const std::wstring wide = FromUtf8(path);
+  handle_ = wide.empty() ? ::LoadLibraryA(path.c_str()) : ::LoadLibraryW(wide.c_str());
   if (handle_ == nullptr) {
     error_ = "cannot load " + path + ": Windows error " + std::to_string(::GetLastError());
     return;

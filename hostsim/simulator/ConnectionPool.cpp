@@ -1,10 +1,17 @@
 #include "ConnectionPool.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "HostOs.h"
 
 namespace hostsim {
+namespace {
+
+// Set by a worker before it serves a connection.
+thread_local std::optional<ConnectionPool::Clock::time_point> servedArrival;
+
+}  // namespace
 
 ConnectionPool::ConnectionPool(std::size_t minWorkers, std::size_t maxWorkers,
                                std::chrono::milliseconds workerIdleTime)
@@ -18,9 +25,14 @@ ConnectionPool::ConnectionPool(std::size_t minWorkers, std::size_t maxWorkers,
 ConnectionPool::~ConnectionPool() { shutdown(); }
 
 void ConnectionPool::enqueue(std::function<void()> connection) {
+  auto timed = [connection = std::move(connection), arrived = Clock::now()] {
+    servedArrival = arrived;
+    connection();
+    servedArrival.reset();
+  };
   {
     std::lock_guard guard(lock_);
-    waiting_.push_back(std::move(connection));
+    waiting_.push_back(std::move(timed));
     if (idle_ < waiting_.size() && workers_.size() < maxWorkers_) StartWorker();
     ready_.notify_one();
   }
@@ -37,6 +49,10 @@ void ConnectionPool::shutdown() {
   ready_.notify_all();
   for (auto& worker : workers) worker.join();
   JoinRetired();
+}
+
+ConnectionPool::Clock::time_point ConnectionPool::ArrivalOfServed() {
+  return servedArrival.value_or(Clock::now());
 }
 
 bool ConnectionPool::TakeTurn() {

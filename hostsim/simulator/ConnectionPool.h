@@ -37,6 +37,10 @@ class ConnectionPool : public httplib::TaskQueue {
 
   std::size_t Workers() const;
 
+  using Clock = std::chrono::steady_clock;
+  // [a worker] When the connection it serves was handed to the pool (now, on another thread).
+  static Clock::time_point ArrivalOfServed();
+
  private:
   void StartWorker();
   void Work();

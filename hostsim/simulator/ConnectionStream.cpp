@@ -20,9 +20,13 @@ int SliceUntil(std::chrono::steady_clock::time_point deadline) {
 
 }  // namespace
 
-ConnectionStream::ConnectionStream(os::SocketHandle sock, const ServerLimits& limits,
-                                   Stopping stopping, Stopping makeWay)
-    : sock_(sock), limits_(limits), stopping_(std::move(stopping)), makeWay_(std::move(makeWay)) {}
+ConnectionStream::ConnectionStream(os::SocketHandle sock, Clock::time_point arrived,
+                                   const ServerLimits& limits, Stopping stopping, Stopping makeWay)
+    : sock_(sock),
+      arrived_(arrived),
+      limits_(limits),
+      stopping_(std::move(stopping)),
+      makeWay_(std::move(makeWay)) {}
 
 bool ConnectionStream::AwaitRequest() {
   if (ended_) return false;
@@ -34,9 +38,16 @@ bool ConnectionStream::AwaitRequest() {
     return stopping_() ||
            (kept && Clock::now() - idleSince >= limits_.idleBeforeMakingWay && makeWay_());
   };
-  if (Buffered() == 0 && !Fill(idleSince + limits_.idleTime, idleEnds)) return false;
+  // The first request's head is due a fixed time after the connection arrived; a later one
+  // may wait the idle time for its first byte, and its head is due from there.
+  const auto headDue = arrived_ + limits_.headTime;
+  if (Buffered() == 0 && !Fill(kept ? idleSince + limits_.idleTime : headDue, idleEnds))
+    return false;
+  const auto started = Clock::now();
+  headDeadline_ = kept ? started + limits_.headTime : headDue;
+  bodyDeadline_ = started + limits_.requestReadTime;
   ++requests_;
-  deadline_ = Clock::now() + limits_.requestReadTime;
+  bodyMissing_ = false;
   inHead_ = true;
   headBytes_ = 0;
   lineBytes_ = 0;
@@ -48,7 +59,10 @@ bool ConnectionStream::AwaitRequest() {
 
 bool ConnectionStream::Discard(std::size_t count) {
   while (count > 0) {
-    if (Buffered() == 0 && !Fill(deadline_, stopping_)) return false;
+    if (Buffered() == 0 && !Fill(bodyDeadline_, stopping_)) {
+      bodyMissing_ = true;
+      return false;
+    }
     const std::size_t n = std::min(count, Buffered());
     begin_ += n;
     count -= n;
@@ -59,10 +73,15 @@ bool ConnectionStream::Discard(std::size_t count) {
 bool ConnectionStream::Fill(Clock::time_point deadline, const Stopping& giveUp) {
   begin_ = end_ = 0;
   while (!ended_) {
-    if (giveUp() || Clock::now() >= deadline) break;
+    if (giveUp()) break;
+    // Past the deadline it still looks once: bytes that came in time are taken.
     const int ready = os::WaitReadable(sock_, SliceUntil(deadline));
-    if (ready == 0) continue;
     if (ready < 0) break;
+    if (ready == 0) {
+      if (Clock::now() < deadline) continue;
+      late_ = true;
+      break;
+    }
     const long n = os::Receive(sock_, buffer_.data(), buffer_.size());
     if (n <= 0) break;
     end_ = static_cast<std::size_t>(n);
@@ -108,7 +127,8 @@ bool ConnectionStream::is_writable() const {
 
 ssize_t ConnectionStream::read(char* ptr, size_t size) {
   if (size == 0) return 0;
-  if (ended_ || (Buffered() == 0 && !Fill(deadline_, stopping_))) return -1;
+  if (ended_ || (Buffered() == 0 && !Fill(inHead_ ? headDeadline_ : bodyDeadline_, stopping_)))
+    return -1;
   const std::size_t n = std::min(size, Buffered());
   std::memcpy(ptr, buffer_.data() + begin_, n);
   begin_ += n;

@@ -1,8 +1,9 @@
 // ConnectionStream: one accepted connection as cpp-httplib reads and writes it, for all of its
 // requests. Unlike a stream per request, it keeps the bytes it has received beyond the current
 // request, so pipelined requests are answered in turn, and it holds each request to the
-// server's limits: the head and body must arrive within the read time and the head must fit
-// its size. A request that breaks a limit ends the connection; so does the server's stop,
+// server's limits: the whole head must have arrived by its deadline (for the first request a
+// fixed time after the connection arrived), the body within the read time, and the head must
+// fit its size. Bytes that had arrived by a deadline are still taken after it. A request that breaks a limit ends the connection; so does the server's stop,
 // except for an answer that is being written, and, between requests, a connection that makes
 // way for one waiting for a worker.
 #pragma once
@@ -22,9 +23,11 @@ namespace hostsim {
 class ConnectionStream : public httplib::Stream {
  public:
   using Stopping = std::function<bool()>;
-  // makeWay: asked while the connection waits for its next request; true ends it.
-  ConnectionStream(os::SocketHandle sock, const ServerLimits& limits, Stopping stopping,
-                   Stopping makeWay);
+  using Clock = std::chrono::steady_clock;
+  // arrived: when the connection was accepted. makeWay: asked while the connection waits for
+  // its next request; true ends it.
+  ConnectionStream(os::SocketHandle sock, Clock::time_point arrived, const ServerLimits& limits,
+                   Stopping stopping, Stopping makeWay);
 
   // Waits up to the idle time for the next request and starts its read time. False when the
   // connection is to end: the client closed it or stayed silent, the server stops, it makes
@@ -41,8 +44,13 @@ class ConnectionStream : public httplib::Stream {
   Overflow HeadOverflow() const { return overflow_; }
   // Writes a whole answer of the server's own; false when the client does not take it.
   bool SendAnswer(const std::string& answer);
-  // Reads and drops bytes of a body that nobody else reads; false when they do not come.
+  // Reads and drops bytes of a body that nobody else reads; false when they do not come, and
+  // then BodyMissing tells the request's answer so.
   bool Discard(std::size_t count);
+  bool BodyMissing() const { return bodyMissing_; }
+  // A deadline passed before the bytes it waited for came: the client is too slow to be worth
+  // a linger.
+  bool Late() const { return late_; }
   // The rest of this request stays unread, so nothing after it can be told apart.
   void EndAfterRequest() { ended_ = true; }
   bool Ended() const { return ended_; }
@@ -60,7 +68,6 @@ class ConnectionStream : public httplib::Stream {
   socket_t socket() const override;
 
  private:
-  using Clock = std::chrono::steady_clock;
   // Waits for bytes until the deadline; false (and the connection ends) when none come.
   bool Fill(Clock::time_point deadline, const Stopping& giveUp);
   // Follows the head through the bytes handed out; false once it outgrows its limit.
@@ -68,14 +75,18 @@ class ConnectionStream : public httplib::Stream {
   std::size_t Buffered() const { return end_ - begin_; }
 
   const os::SocketHandle sock_;
+  const Clock::time_point arrived_;
   const ServerLimits& limits_;
   const Stopping stopping_;
   const Stopping makeWay_;
   std::array<char, 16 * 1024> buffer_{};
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
-  Clock::time_point deadline_{};
+  Clock::time_point headDeadline_{};
+  Clock::time_point bodyDeadline_{};
   bool ended_ = false;
+  bool bodyMissing_ = false;
+  bool late_ = false;
   bool inHead_ = false;
   std::size_t headBytes_ = 0;
   std::size_t lineBytes_ = 0;  // of the current head line, without its line end

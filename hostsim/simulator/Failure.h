@@ -6,7 +6,7 @@
 
 namespace hostsim {
 
-// Exit codes of qp6-hostsim, as the README lists them.
+// Exit codes of qp6-hostsim, as hostsim/README.md lists them.
 enum class Exit : int {
   ok = 0,
   usage = 2,          // bad command line or configuration file

@@ -71,6 +71,10 @@ int GuardedServer::Bind(const char* host, int port) {
   return bound;
 }
 
+bool GuardedServer::ServedBodyMissing() {
+  return servedConnection != nullptr && servedConnection->BodyMissing();
+}
+
 bool GuardedServer::MakeWay() const {
   ConnectionPool* pool = pool_.load();
   return pool != nullptr && pool->TakeTurn();
@@ -80,8 +84,8 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
   const auto handle = static_cast<os::SocketHandle>(sock);
   os::SendWithoutDelay(handle);
   ConnectionStream stream(
-      handle, limits_, [this] { return svr_sock_ == INVALID_SOCKET; },
-      [this] { return MakeWay(); });
+      handle, ConnectionPool::ArrivalOfServed(), limits_,
+      [this] { return svr_sock_ == INVALID_SOCKET; }, [this] { return MakeWay(); });
   const ServingConnection serving(stream);
   bool served = true;
   bool unreadBytes = false;
@@ -102,7 +106,9 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
       AnswerOverflow(stream, limits_.headBytes);
     if (!served || closed || unreadBytes || last) break;
   }
-  if (unreadBytes) stream.Linger();
+  // A client that missed a deadline is not waited for: a worker held a second for each of a
+  // crowd of slow clients would keep the others waiting.
+  if (unreadBytes && !stream.Late()) stream.Linger();
   os::CloseSocket(handle);
   return served;
 }

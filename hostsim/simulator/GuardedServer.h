@@ -24,6 +24,8 @@ class GuardedServer : public httplib::Server {
   // as the system allows, so that a burst of new connections is not turned away while the
   // workers start. -1 on failure.
   int Bind(const char* host, int port);
+  // [a handler] The request being answered announced a body that did not arrive in time.
+  static bool ServedBodyMissing();
 
  private:
   bool process_and_close_socket(socket_t sock) override;

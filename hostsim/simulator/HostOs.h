@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace hostsim::os {
 
@@ -16,6 +17,16 @@ using SocketHandle = std::uintptr_t;
 #else
 using SocketHandle = int;
 #endif
+
+// The program's arguments after its own name, in UTF-8. On Windows they are read from the
+// UTF-16 command line, so that they may name files outside the ANSI code page.
+std::vector<std::string> Arguments(int argc, char** argv);
+
+// A file's path as the host's 8-bit text (a text parameter, which the module reads in the ANSI
+// code page). On Windows: in the system's code page, a folder whose name it cannot hold by the
+// folder's short name. Elsewhere: in `codePage` (the host configuration's AnsiCodePage, by
+// default windows-1252). Empty when the path cannot be written so.
+std::string HostText(const std::filesystem::path& file, const std::string& codePage);
 
 // The running program's own file; argv0 when the system cannot say.
 std::filesystem::path ExecutablePath(const char* argv0);

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "Failure.h"
+#include "HostOs.h"
 
 namespace hostsim {
 namespace {
@@ -20,10 +21,19 @@ std::filesystem::path PrepareLogFolder(const std::filesystem::path& folder) {
 }
 
 void PlaceLogName(HostConfig& config, const std::filesystem::path& logFolder) {
+  const std::string codePage = config.ansiCodePage.value_or("");
   auto it = config.strParams.find(kLogNameParam);
   if (it == config.strParams.end() || it->second.empty()) return;
-  const std::filesystem::path name(it->second);
-  if (name.is_relative()) it->second = (logFolder / name).string();
+  const std::filesystem::path name(std::u8string(it->second.begin(), it->second.end()));
+  if (name.is_relative()) {
+    const std::filesystem::path file = logFolder / name;
+    it->second = os::HostText(file, codePage);
+    if (it->second.empty()) {
+      throw Failure(Exit::usage, "the log file path " + file.string() +
+                                     " cannot be written in the host's code page, in which the "
+                                     "module reads it; choose another --logs folder");
+    }
+  }
   if (it->second.size() > kRegisteredNameLimit) {
     throw Failure(Exit::usage,
                   "the log file path " + it->second + " is longer than the " +

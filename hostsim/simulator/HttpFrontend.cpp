@@ -77,6 +77,10 @@ bool Refuse(Admission admission, httplib::Response& res) {
       res.status = 400;
       res.set_content("the request's body length cannot be read", "text/plain; charset=utf-8");
       break;
+    case Admission::bodyMissing:
+      res.status = 400;
+      res.set_content("the request's announced body did not arrive", "text/plain; charset=utf-8");
+      break;
   }
   return true;
 }
@@ -94,7 +98,9 @@ HttpFrontend::HttpFrontend(AccessLog log, std::function<void()> afterRequest)
       log_(std::move(log)),
       afterRequest_(std::move(afterRequest)) {
   server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    if (!Refuse(Admit(req, limits_.bodyBytes), res))
+    const Admission admission =
+        GuardedServer::ServedBodyMissing() ? Admission::bodyMissing : Admit(req, limits_.bodyBytes);
+    if (!Refuse(admission, res))
       return httplib::Server::HandlerResponse::Unhandled;
     if (BodyLeftUnread(req, limits_.bodyBytes)) res.set_header("Connection", "close");
     log_(req.method + " " + RawTarget(req) + " -> " + std::to_string(res.status));

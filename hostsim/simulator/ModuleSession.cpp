@@ -37,7 +37,9 @@ std::string DescriptionOf(const tDLLInfo& info) {
 ModuleSession::ModuleSession(const std::string& path, iQP6HostApplication& host,
                              const ModuleRequest& request) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
+  // The path is UTF-8 (std::filesystem's narrow text here): read as that, not as ANSI text.
+  const std::filesystem::path file(std::u8string(path.begin(), path.end()));
+  if (!std::filesystem::is_regular_file(file, ec)) {
     throw Failure(Exit::module, "the module " + path + " does not exist or is not a file");
   }
   loader_ = std::make_unique<ModuleLoader>(path);

@@ -21,6 +21,11 @@ int ParsePort(const std::string& text) {
   return port;
 }
 
+// The command line is UTF-8 on every system (os::Arguments).
+std::filesystem::path PathFromUtf8(const std::string& text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
 // The options that take a value; every one of them is followed by it.
 bool TakesValue(const std::string& name) {
   for (const char* known :
@@ -55,14 +60,14 @@ Options ParseOptions(const std::vector<std::string>& args,
     if (i + 1 >= args.size()) Fail(name + " needs a value");
     const std::string& value = args[++i];
     if (name == "--module") {
-      options.module = value;
+      options.module = PathFromUtf8(value);
     } else if (name == "--orders") {
-      options.orders = value;
+      options.orders = PathFromUtf8(value);
       ordersGiven = true;
     } else if (name == "--logs") {
-      options.logs = value;
+      options.logs = PathFromUtf8(value);
     } else if (name == "--config") {
-      options.config = value;
+      options.config = PathFromUtf8(value);
     } else if (name == "--port") {
       options.port = ParsePort(value);
     } else if (name == "--get-through") {

@@ -10,7 +10,7 @@
 
 namespace hostsim {
 
-enum class Admission { serve, wrongMethod, bodyTooLarge, badLength };
+enum class Admission { serve, wrongMethod, bodyTooLarge, badLength, bodyMissing };
 
 // The methods that Admission::wrongMethod answers offer instead, for the "Allow" header.
 inline constexpr char kAllowedMethods[] = "GET, DELETE";

@@ -12,7 +12,13 @@
 namespace hostsim {
 
 struct ServerLimits {
-  // The head and body of one request must arrive within this time, counted from its first byte.
+  // The whole head of a request must have arrived within this time, not just some byte of it:
+  // for a connection's first request counted from the connection's arrival, its wait for a
+  // worker included, so that a queue of clients that trickle their heads is emptied at once
+  // when workers come free; for a later request counted from its first byte.
+  std::chrono::milliseconds headTime{1000};
+  // The body of a request (GET and DELETE carry none, or a small one) must have arrived within
+  // this time of the request's first byte.
   std::chrono::milliseconds requestReadTime{5000};
   // How long a kept-alive connection may wait for its next request.
   std::chrono::milliseconds idleTime{5000};

@@ -13,7 +13,7 @@
 
 int main(int argc, char** argv) {
   try {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = hostsim::os::Arguments(argc, argv);
     const auto options = hostsim::ParseOptions(args, hostsim::os::ExecutablePath(argv[0]));
     if (options.help) {
       std::cout << hostsim::Usage();

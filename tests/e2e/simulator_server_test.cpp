@@ -99,6 +99,58 @@ TEST_F(Server, TricklingClientsNeitherHoldTheServerNorStayConnected) {
   EXPECT_EQ(exit.code, 0) << exit.err;
 }
 
+// Six hundred clients, more than the server has workers, trickle their heads; a new client
+// behind them in the queue is served as soon as their heads are due (one second after each
+// arrived, their wait for a worker included), not after they have each held a worker in turn.
+TEST_F(Server, ANewClientBehindSixHundredTricklingClientsIsServedWhenTheirHeadsAreDue) {
+  Start();
+  std::vector<std::unique_ptr<RawConnection>> slow;
+  for (int i = 0; i < 600; ++i) {
+    slow.push_back(std::make_unique<RawConnection>(port));
+    slow.back()->Send("GET " + std::string(kOrder) + " HTTP/1.1\r\nX-Slow: ");
+  }
+  std::atomic<bool> trickling{true};
+  std::thread trickle([&] {
+    while (trickling) {
+      for (auto& connection : slow) connection->Send("x");
+      std::this_thread::sleep_for(100ms);
+    }
+  });
+  auto client = Client();
+  const auto start = Clock::now();
+  const auto res = client.Get(kOrder);
+  const auto waited = Clock::now() - start;
+  trickling = false;
+  trickle.join();
+  ASSERT_TRUE(res) << httplib::to_string(res.error());
+  EXPECT_EQ(res->status, 200);
+  // Under wine every socket call passes through the one wineserver process, so emptying the
+  // queue of the clients that missed their deadline takes about as long again as the deadline
+  // (some 2.7 s in all here); a server that let each of them hold a worker in turn would
+  // keep the new client waiting many times that.
+  const auto bound = E2E_UNDER_WINE ? 4000ms : 1500ms;
+  EXPECT_LT(waited, bound) << "waited "
+                            << std::chrono::duration<double, std::milli>(waited).count() << " ms";
+}
+
+// A GET or DELETE that announces a small body and never sends it: 400 once the body is due,
+// the connection ends, and the DELETE voids nothing.
+TEST_F(Server, AnAnnouncedBodyThatNeverArrivesIs400) {
+  Start();
+  RawConnection get(port);
+  RawConnection del(port);
+  get.Send(Request("GET", kOrder, "Content-Length: 10\r\n") + "abc");
+  del.Send(Request("DELETE", kOrder, "Content-Length: 10\r\n") + "abc");
+  for (RawConnection* connection : {&get, &del}) {
+    const auto answers = SplitAnswers(connection->ReceiveAll());
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].status, 400);
+    EXPECT_NE(answers[0].head.find("\r\nConnection: close"), std::string::npos) << answers[0].head;
+    EXPECT_TRUE(connection->ClosedByServer(5s));
+  }
+  EXPECT_EQ(ReadText(orders / "1001.xml"), ReadText(E2E_SAMPLE_ORDERS "/1001.xml"));
+}
+
 TEST_F(Server, MethodsOtherThanGetAndDeleteAre405AndRunNothing) {
   config += "DeletionMode = 1\n";  // a GET that ran would void the order
   Start();

@@ -2,7 +2,10 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <signal.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include "SimFixture.h"
 
@@ -36,6 +39,50 @@ class StartFailure : public SimFixture {
     return args;
   }
 };
+
+// The module, the orders and the log folder in folders whose names the Windows code page of
+// the host (1252 under wine) cannot hold: the Windows build reads its command line as UTF-16
+// and hands the module its log file by the folder's short name. The Linux build writes the
+// log file's name in the host's code page, here UTF-8.
+using SimulatorStart = SimFixture;
+
+// A path as a program of the simulator's system writes it: under wine with its drive letter
+// (wine takes a path that begins with "/" for one of its own, and not every such one is found).
+std::string NativePath(const fs::path& path) {
+  if (!E2E_UNDER_WINE) return path.string();
+  std::string windows = "Z:" + path.string();
+  std::replace(windows.begin(), windows.end(), '/', '\\');
+  return windows;
+}
+
+TEST_F(SimulatorStart, FoldersOutsideTheAnsiCodePageServe) {
+  if (!E2E_UNDER_WINE) config += "[host]\nAnsiCodePage = UTF-8\n";
+  const fs::path moduleFolder = dir / fs::path(u8"модуль-模块");
+  fs::create_directories(moduleFolder);
+  const fs::path module = moduleFolder / fs::path(E2E_MODULE).filename();
+  fs::copy_file(E2E_MODULE, module);
+  // The error service the module finds beside itself, as in the host's folder.
+  fs::copy_file(E2E_ERRORS32, moduleFolder / fs::path(E2E_ERRORS32).filename());
+  const fs::path ordersFolder = dir / fs::path(u8"заказы-订单");
+  fs::rename(orders, ordersFolder);
+  const fs::path logsFolder = dir / fs::path(u8"журнал-日志");
+  auto args = Arguments();
+  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] == "--module") args[i + 1] = NativePath(module);
+    if (args[i] == "--orders") args[i + 1] = NativePath(ordersFolder);
+    if (args[i] == "--logs") args[i + 1] = NativePath(logsFolder);
+  }
+  sim = std::make_unique<SimProcess>(args);
+  port = sim->WaitListening();
+  ASSERT_NE(port, 0) << sim->Out() << sim->Err();
+  const auto res = Client().Get("/zolo_getorder/1001.xml");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+  const SimExit exit = StopWith(SIGINT);
+  EXPECT_EQ(exit.code, 0) << exit.err;
+  const std::string log = ReadText(logsFolder / "zolodlv.log");
+  EXPECT_NE(log.find("Interface initialized"), std::string::npos) << log;
+}
 
 TEST_F(StartFailure, ModuleMissingUnloadableOrIncomplete) {
   WriteText(dir / "fake.so", "not a library");

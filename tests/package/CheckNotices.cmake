@@ -1,7 +1,7 @@
 cmake_policy(VERSION 3.25)
 # Checks THIRD-PARTY-NOTICES.txt against the link of the DLL: every input of the link that the
 # project did not build itself (from the linker's map) is named in the notices, and every
-# package entry of the notices has its licence statement. DROP (a regular expression) takes
+# component of the notices has its licence texts. DROP (a regular expression) takes
 # matching lines out of the notices first, to show that a missing entry is caught.
 # Usage: cmake -DMAP=zolodlv.link.map -DLINK_DIR=dir -DBINARY_DIR=build [-DFOREIGN_PREFIXES=...]
 #              -DNOTICES=THIRD-PARTY-NOTICES.txt [-DDROP=regex] -P CheckNotices.cmake
@@ -32,23 +32,30 @@ if(third_party EQUAL 0)
   list(APPEND failures "the map names no third-party input: the check would prove nothing")
 endif()
 
-# Each numbered entry "N. <package> <version> (source package ...)" has a statement headed
-# "N. <package> <version>: /usr/share/doc/<package>/copyright" that is not empty.
+# Each component's section "N. <name>: <licence>" is followed by its texts; where GCC's
+# libraries are linked, the GPL-3 and the Runtime Library Exception are there in full.
 file(READ "${NOTICES}" text)
-foreach(line IN LISTS lines)
-  if(line MATCHES "^([0-9]+)\\. ([^ ]+) ([^ ]+) \\(source package ")
-    set(heading "${CMAKE_MATCH_1}. ${CMAKE_MATCH_2} ${CMAKE_MATCH_3}: ")
-    string(FIND "${text}" "\n${heading}" at)
+string(REPLACE "\r\n" "\n" text "${text}")
+string(REGEX MATCHALL "\n[0-9]+\. [^\n]+\n=+\n" sections "${text}")
+if(NOT sections)
+  list(APPEND failures "the notices have no component sections")
+endif()
+string(REGEX MATCHALL "\n-- [^\n]+:\n\n[^\n]" texts "${text}")
+list(LENGTH sections section_count)
+list(LENGTH texts text_count)
+if(text_count LESS section_count)
+  list(APPEND failures "${section_count} components but only ${text_count} texts")
+endif()
+if(text MATCHES "libstdc\\+\\+\\.a|libgcc")
+  foreach(needed IN ITEMS "GCC RUNTIME LIBRARY EXCEPTION\n\nVersion 3.1"
+                          "GNU GENERAL PUBLIC LICENSE\n                       Version 3, 29 June 2007"
+                          "END OF TERMS AND CONDITIONS")
+    string(FIND "${text}" "${needed}" at)
     if(at EQUAL -1)
-      list(APPEND failures "${CMAKE_MATCH_2} has no licence statement")
-      continue()
+      list(APPEND failures "GCC's libraries are linked, and the notices lack '${needed}'")
     endif()
-    string(SUBSTRING "${text}" ${at} 400 statement)
-    if(NOT statement MATCHES "\n=+\n\n[^\n=]")
-      list(APPEND failures "the licence statement of ${CMAKE_MATCH_2} is empty")
-    endif()
-  endif()
-endforeach()
+  endforeach()
+endif()
 
 if(failures)
   list(JOIN failures "\n  " text)

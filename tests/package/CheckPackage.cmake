@@ -1,25 +1,33 @@
 cmake_policy(VERSION 3.25)
-# Builds the release ZIP with CPack into a folder of its own and checks it: it holds exactly the
-# members the build declares (which must include the release's documents) and SHA256SUMS, in
-# that order; the sums are those of the members; INSTALL.txt has Windows line ends and the
-# version filled in; and the packaged DLL is the one built, or, when the package is signed, the
-# one built with a signature added.
+# Builds the release ZIP with CPack into a folder of its own and checks it: it is named signed
+# or unsigned as it is; it holds exactly the members the build declares (which must include the
+# release's documents) and SHA256SUMS, in that order, each readable by all; the sums are those
+# of the members; the documents for people have Windows line ends; INSTALL.txt has the version
+# and the contacts filled in; and the packaged DLL is the one built, or, when the package is
+# signed, the one built with a signature added.
 # Usage: cmake -DCPACK=cpack -DCONFIG=CPackConfig.cmake -DOUT=dir -DVERSION=13.0
 #              -DDLL=zolodlv.dll -DMEMBERS=<declared members, comma-separated>
-#              [-DOSSLSIGNCODE=osslsigncode] -P CheckPackage.cmake
+#              -DSUPPORT=<the support contact's text> [-DOSSLSIGNCODE=osslsigncode]
+#              -P CheckPackage.cmake
 
 string(REPLACE "," ";" MEMBERS "${MEMBERS}")
-set(required zolodlv.dll INSTALL.txt openapi.yaml order.xsd CHANGELOG.md LICENSE
+set(required zolodlv.dll INSTALL.txt openapi.yaml order.xsd CHANGELOG.md LICENSE SECURITY.md
              THIRD-PARTY-NOTICES.txt)
+set(for_people INSTALL.txt CHANGELOG.md LICENSE SECURITY.md THIRD-PARTY-NOTICES.txt)
 
 file(REMOVE_RECURSE ${OUT})
 execute_process(COMMAND ${CPACK} --config ${CONFIG} -B ${OUT}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-set(zip ${OUT}/zolodlv-${VERSION}-win32.zip)
+if(OSSLSIGNCODE)
+  set(zip ${OUT}/zolodlv-${VERSION}-win32.zip)
+else()
+  set(zip ${OUT}/zolodlv-${VERSION}-win32-unsigned.zip)
+endif()
 if(NOT rc EQUAL 0 OR NOT EXISTS ${zip})
   message(FATAL_ERROR "cpack made no ${zip}:\n${out}")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar tvf ${zip})
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar tvf ${zip} OUTPUT_VARIABLE verbose_listing)
+message(STATUS "${verbose_listing}")
 
 set(failures)
 foreach(member IN LISTS required)
@@ -36,6 +44,15 @@ set(expected ${MEMBERS} SHA256SUMS)
 if(NOT listed_in_zip STREQUAL expected)
   list(APPEND failures "members are [${listed_in_zip}], expected [${expected}] in this order")
 endif()
+
+# Whatever the builder's umask was.
+string(REGEX MATCHALL "(^|\n)[^\n]+" entries "${verbose_listing}")
+foreach(entry IN LISTS entries)
+  string(STRIP "${entry}" entry)
+  if(NOT entry MATCHES "^-rw-r--r-- ")
+    list(APPEND failures "not stored as -rw-r--r--: ${entry}")
+  endif()
+endforeach()
 
 set(unpacked ${OUT}/unpacked)
 file(ARCHIVE_EXTRACT INPUT ${zip} DESTINATION ${unpacked})
@@ -60,23 +77,17 @@ if(NOT summed STREQUAL MEMBERS)
 endif()
 
 # Counted in the bytes: CMake's text reads drop the CR.
-file(READ ${unpacked}/INSTALL.txt install_bytes HEX)
-string(REGEX REPLACE "(..)" "\\1;" install_bytes "${install_bytes}")
-set(lf_count 0)
-set(crlf_count 0)
-set(previous "")
-foreach(byte IN LISTS install_bytes)
-  if(byte STREQUAL "0a")
-    math(EXPR lf_count "${lf_count} + 1")
-    if(previous STREQUAL "0d")
-      math(EXPR crlf_count "${crlf_count} + 1")
-    endif()
+foreach(document IN LISTS for_people)
+  file(READ ${unpacked}/${document} bytes HEX)
+  string(REGEX REPLACE "(..)" " \\1" bytes "${bytes}")  # " 0a" can then only be a whole byte
+  string(REGEX MATCHALL " 0a" lf "${bytes}")
+  string(REGEX MATCHALL " 0d 0a" crlf "${bytes}")
+  list(LENGTH lf lf_count)
+  list(LENGTH crlf crlf_count)
+  if(lf_count EQUAL 0 OR NOT crlf_count EQUAL lf_count)
+    list(APPEND failures "${document}: ${crlf_count} of its ${lf_count} line ends are CR LF")
   endif()
-  set(previous ${byte})
 endforeach()
-if(lf_count EQUAL 0 OR NOT crlf_count EQUAL lf_count)
-  list(APPEND failures "INSTALL.txt: ${crlf_count} of its ${lf_count} line ends are CR LF")
-endif()
 file(READ ${unpacked}/INSTALL.txt install_notes)
 if(install_notes MATCHES "@[A-Z_]+@")
   list(APPEND failures "INSTALL.txt: the placeholder ${CMAKE_MATCH_0} is not filled in")
@@ -84,6 +95,10 @@ endif()
 if(NOT install_notes MATCHES "^zolodlv ${VERSION}: " OR
    NOT install_notes MATCHES "zolodlv-${VERSION}-win32\\.zip")
   list(APPEND failures "INSTALL.txt does not give the product version ${VERSION}")
+endif()
+string(FIND "${install_notes}" "${SUPPORT}" at)
+if(at EQUAL -1)
+  list(APPEND failures "INSTALL.txt does not name the support contact '${SUPPORT}'")
 endif()
 
 file(SHA256 ${DLL} built)

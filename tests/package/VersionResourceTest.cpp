@@ -110,6 +110,8 @@ TEST_F(VersionResource, VendorAndCopyright) {
   EXPECT_EQ(copyright, ZOLODLV_EXPECTED_LEGAL_COPYRIGHT);
   EXPECT_NE(copyright.find(ZOLODLV_EXPECTED_COMPANY_NAME), std::string::npos) << copyright;
   EXPECT_NE(copyright.find("Apache License 2.0"), std::string::npos) << copyright;
+  // Whom to ask, from the same place as the installer's and the documents' contacts.
+  EXPECT_EQ(Text(L"Comments"), ZOLODLV_EXPECTED_COMMENTS);
 }
 
 }  // namespace
