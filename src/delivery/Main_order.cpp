@@ -46,14 +46,6 @@ TOrderResult ResultOf(const platform::XmlDocument& output) {
   return result;
 }
 
-// The "order" resource as a document. ASCII reads alike in every ANSI code page and in UTF-8, so
-// such a resource is parsed from its bytes as they are.
-platform::XmlDocument ParseOrderStylesheet() {
-  const std::optional<std::string_view> bytes = platform::FindResourceBytes("order");
-  if (bytes && platform::IsAscii(*bytes)) return platform::XmlDocument::ParseStylesheet(*bytes);
-  return platform::XmlDocument::ParseText(LoadResourceText("order"));
-}
-
 }  // namespace
 
 std::u16string LoadResourceText(const std::string& name) {
@@ -75,7 +67,7 @@ TOrderResult TZOLODeliveryInterface::GetResXML(const std::u16string& ExtID) {
     // only, so the log lines between them, which in test mode reach the host's error service on
     // this thread, run with the thread as the host left it.
     const platform::XmlDocument answerDoc = platform::XmlDocument::ParseUtf8(answer);
-    platform::XmlDocument stylesheet = ParseOrderStylesheet();
+    platform::XmlDocument stylesheet = platform::XmlDocument::ParseText(LoadResourceText("order"));
     LogStamped(2, u" >> TransformNode");
     const platform::XmlDocument output =
         platform::TransformToDocument(answerDoc.DocumentElement(), std::move(stylesheet));

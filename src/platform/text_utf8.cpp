@@ -144,20 +144,6 @@ bool IsWellFormedUtf8(std::string_view bytes) {
   return true;
 }
 
-bool IsAscii(std::string_view bytes) {
-  for (; bytes.size() >= 4 * sizeof(std::uint64_t);
-       bytes.remove_prefix(4 * sizeof(std::uint64_t))) {
-    if (!IsAsciiBlock(bytes.data())) return false;
-  }
-  for (; bytes.size() >= sizeof(std::uint64_t); bytes.remove_prefix(sizeof(std::uint64_t))) {
-    if (!IsAsciiWord(bytes.data())) return false;
-  }
-  for (const char c : bytes) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-
 std::string Utf16ToUtf8(std::u16string_view text) {
   std::string bytes;
   bytes.reserve(text.size() + text.size() / 2);

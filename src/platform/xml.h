@@ -72,13 +72,6 @@ class XmlDocument {
   // UTF-8 bytes read as text: the same document as ParseText(Utf8ToUtf16(utf8)) for every
   // input, ill-formed UTF-8 included, without the detour through UTF-16 where it is not needed.
   static XmlDocument ParseUtf8(std::string_view utf8);
-  // A stylesheet as UTF-8, read as ParseUtf8 reads it, but keeping only what XSLT reads of a
-  // stylesheet: comments, processing instructions and whitespace-only text between elements may
-  // be left out (whitespace that xsl:text or xml:space="preserve" holds stays). Blanks just
-  // before a line end inside a text that holds more than blanks may be left out too: a
-  // stylesheet read this way has no such text.
-  static XmlDocument ParseStylesheet(std::string_view utf8);
-
   // Raises XmlError when the document has no document element.
   XmlElement DocumentElement() const;
 

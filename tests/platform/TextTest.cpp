@@ -31,6 +31,18 @@ TEST_P(Utf8Decoding, IsWellFormedWhereNothingIsReplaced) {
   }
 }
 
+// The check reads ASCII runs in blocks of 32 and words of 8 bytes: each sequence at every place
+// in and around such a block, with ASCII before and after it, is judged as the decoder judges it.
+TEST_P(Utf8Decoding, IsWellFormedWhereverItStandsInAsciiText) {
+  for (std::size_t before = 0; before <= 40; ++before) {
+    for (std::size_t after : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{33}}) {
+      const std::string bytes = std::string(before, 'a') + GetParam().utf8 + std::string(after, 'z');
+      EXPECT_EQ(platform::IsWellFormedUtf8(bytes), Utf16ToUtf8(Utf8ToUtf16(bytes)) == bytes)
+          << before << " bytes before, " << after << " after";
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Sequences, Utf8Decoding,
     testing::Values(Utf8Case{"Ascii", "a<&>", u"a<&>"},
@@ -47,18 +59,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Utf8Case{"CutShort", "a\xD0", u"a\uFFFD"},
                     Utf8Case{"CutShortBeforeAscii", "\xE2\x82z", u"\uFFFD\uFFFDz"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
-
-// A byte of 0x80 or more anywhere, in the words read eight at a time or in the tail after them.
-TEST(AsciiCheck, FindsTheFirstHighByteWherever) {
-  const std::string ascii = "<xsl:stylesheet version=\"1.0\"/>\r\n";
-  EXPECT_TRUE(platform::IsAscii(""));
-  EXPECT_TRUE(platform::IsAscii(ascii));
-  for (std::size_t at : {std::size_t{0}, std::size_t{7}, std::size_t{8}, ascii.size() - 1}) {
-    std::string text = ascii;
-    text[at] = '\x80';
-    EXPECT_FALSE(platform::IsAscii(text)) << at;
-  }
-}
 
 TEST(Utf8Encoding, PairsBecomeOneCharacterAndLoneSurrogatesAReplacement) {
   EXPECT_EQ(Utf16ToUtf8(u"a\u0417\u20AC\U0001F600"), "a\xD0\x97\xE2\x82\xAC\xF0\x9F\x98\x80");
