@@ -95,8 +95,11 @@ TEST(XmlTransform, AStylesheetReadsAsItsPlainText) {
   };
   const XmlDocument source = XmlDocument::ParseBytes("<a><b/></a>");
   auto apply = [&](const XmlDocument& stylesheet) {
+    // A processor refuses such a stylesheet, or (MSXML) hands back nothing.
     try {
-      return xmltest::ElementText(TransformToDocument(source.DocumentElement(), stylesheet));
+      const XmlDocument result = TransformToDocument(source.DocumentElement(), stylesheet);
+      result.DocumentElement();
+      return xmltest::ElementText(result);
     } catch (const XmlError&) {
       return std::string("refused");
     }

@@ -77,13 +77,22 @@ std::string NamespaceAsTheHostReadsIt(const std::string& document,
                                       const std::string& qualifiedName) {
   Com<IXMLDOMDocument> doc;
   Load(doc, document);
-  const Bstr tag(Wide(qualifiedName));
-  Com<IXMLDOMNodeList> found;
-  Check(doc.p->getElementsByTagName(tag.b, &found.p), "MSXML could not list the elements");
+  const Bstr all(L"*");
+  Com<IXMLDOMNodeList> elements;
+  Check(doc.p->getElementsByTagName(all.b, &elements.p), "MSXML could not list the elements");
+  long count = 0;
+  Check(elements.p->get_length(&count), "MSXML could not count the elements");
   Com<IXMLDOMNode> node;
-  if (found.p->get_item(0, &node.p) != S_OK || node.p == nullptr) {
-    throw std::runtime_error("no element " + qualifiedName);
+  for (long i = 0; i < count && node.p == nullptr; ++i) {
+    Com<IXMLDOMNode> candidate;
+    Check(elements.p->get_item(i, &candidate.p), "MSXML could not read an element");
+    BSTR name = nullptr;
+    Check(candidate.p->get_nodeName(&name), "MSXML could not read an element's name");
+    const bool match = Utf8(name, static_cast<int>(SysStringLen(name))) == qualifiedName;
+    SysFreeString(name);
+    if (match) std::swap(node.p, candidate.p);
   }
+  if (node.p == nullptr) throw std::runtime_error("no element " + qualifiedName);
   BSTR uri = nullptr;
   Check(node.p->get_namespaceURI(&uri), "MSXML could not read the namespace");
   std::string name = uri != nullptr ? Utf8(uri, static_cast<int>(SysStringLen(uri))) : "";
