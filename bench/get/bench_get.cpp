@@ -302,9 +302,48 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> paired_;
 };
 
+// For an instruction count (valgrind --tool=callgrind --toggle-collect='*CountModuleGets*', or
+// '*CountPlainGets*'): `count` GETs of one size through the module, then as many of the plain
+// pipeline, each after one GET outside the counted function, which runs nothing else.
+__attribute__((noinline)) void CountModuleGets(LoadedModule& module, const std::u16string& url,
+                                               int count) {
+  for (int i = 0; i < count; ++i) {
+    LeanStream response;
+    if (module.Get(url, response) != 200) std::fprintf(stderr, "the GET did not answer 200\n");
+  }
+}
+
+__attribute__((noinline)) void CountPlainGets(const std::string& stylesheet,
+                                              const std::string& answer, int count) {
+  for (int i = 0; i < count; ++i) PlainGet(stylesheet, answer);
+}
+
+// "--count_gets=N --count_size=BYTES": the counting run instead of the benchmarks.
+bool RunCountedGets(int argc, char** argv) {
+  int count = 0;
+  std::size_t size = kSizes[0];
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("--count_gets=", 0) == 0) count = std::atoi(arg.c_str() + 13);
+    if (arg.rfind("--count_size=", 0) == 0) size = std::strtoul(arg.c_str() + 13, nullptr, 10);
+  }
+  if (count <= 0) return false;
+  const std::string answer = OrderAnswer(size);
+  const std::string stylesheet = ReadFile(ZOLODLV_STYLESHEET_PATH);
+  const std::u16string url = OrderUrl(size);
+  LoadedModule& module = Module();
+  LeanStream warmUp;
+  module.Get(url, warmUp);
+  CountModuleGets(module, url, count);
+  PlainGet(stylesheet, answer);
+  CountPlainGets(stylesheet, answer, count);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (RunCountedGets(argc, argv)) return 0;
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -46,6 +46,15 @@ TOrderResult ResultOf(const platform::XmlDocument& output) {
   return result;
 }
 
+// The "order" resource as a document: its text in the ANSI code page. Every ANSI code page reads
+// ASCII as ASCII (AnsiToUtf16 relies on it too), so an ASCII resource is that very text as
+// UTF-8 and is parsed from its bytes as they are.
+platform::XmlDocument ParseOrderStylesheet() {
+  const std::optional<std::string_view> bytes = platform::FindResourceBytes("order");
+  if (bytes && platform::IsAscii(*bytes)) return platform::XmlDocument::ParseUtf8(*bytes);
+  return platform::XmlDocument::ParseText(LoadResourceText("order"));
+}
+
 }  // namespace
 
 std::u16string LoadResourceText(const std::string& name) {
@@ -67,7 +76,7 @@ TOrderResult TZOLODeliveryInterface::GetResXML(const std::u16string& ExtID) {
     // only, so the log lines between them, which in test mode reach the host's error service on
     // this thread, run with the thread as the host left it.
     const platform::XmlDocument answerDoc = platform::XmlDocument::ParseUtf8(answer);
-    platform::XmlDocument stylesheet = platform::XmlDocument::ParseText(LoadResourceText("order"));
+    platform::XmlDocument stylesheet = ParseOrderStylesheet();
     LogStamped(2, u" >> TransformNode");
     const platform::XmlDocument output =
         platform::TransformToDocument(answerDoc.DocumentElement(), std::move(stylesheet));

@@ -60,6 +60,18 @@ INSTANTIATE_TEST_SUITE_P(
                     Utf8Case{"CutShortBeforeAscii", "\xE2\x82z", u"\uFFFD\uFFFDz"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// A byte of 0x80 or more anywhere, in the words read eight at a time or in the tail after them.
+TEST(AsciiCheck, FindsTheFirstHighByteWherever) {
+  const std::string ascii = "<xsl:stylesheet version=\"1.0\"/>\r\n";
+  EXPECT_TRUE(platform::IsAscii(""));
+  EXPECT_TRUE(platform::IsAscii(ascii));
+  for (std::size_t at = 0; at < ascii.size(); ++at) {
+    std::string text = ascii;
+    text[at] = '\x80';
+    EXPECT_FALSE(platform::IsAscii(text)) << at;
+  }
+}
+
 TEST(Utf8Encoding, PairsBecomeOneCharacterAndLoneSurrogatesAReplacement) {
   EXPECT_EQ(Utf16ToUtf8(u"a\u0417\u20AC\U0001F600"), "a\xD0\x97\xE2\x82\xAC\xF0\x9F\x98\x80");
   EXPECT_EQ(Utf16ToUtf8(std::u16string{char16_t(0xD83D), u'x'}), "\xEF\xBF\xBDx");
