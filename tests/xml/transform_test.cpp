@@ -64,6 +64,20 @@ TEST(XmlTransform, AResultThatIsNotOneElementIsRefused) {
   EXPECT_NE(kept.find("<!--c--><x/>"), std::string::npos) << kept;
 }
 
+// A stylesheet that no other handle refers to is compiled from its own tree, one still shared
+// from a copy: both transform alike.
+TEST(XmlTransform, AStylesheetTakenOrCopiedTransformsAlike) {
+  for (const char* name : {"answer_open_order.xml", "answer_fully_paid.xml", "answer_error_17.xml",
+                           "answer_without_status.xml"}) {
+    const XmlDocument answer = XmlDocument::ParseUtf8(xmltest::Fixture(name));
+    const XmlDocument shared = xmltest::OrderStylesheet();
+    const std::string copied = TransformToDocument(answer.DocumentElement(), shared).ToUtf8();
+    const std::string taken =
+        TransformToDocument(answer.DocumentElement(), xmltest::OrderStylesheet()).ToUtf8();
+    EXPECT_EQ(taken, copied) << name;
+  }
+}
+
 // A stylesheet handed over while another handle still refers to it is left intact for that one.
 TEST(XmlTransform, AStylesheetStillSharedIsNotConsumed) {
   XmlDocument doc = XmlDocument::ParseBytes("<a/>");
