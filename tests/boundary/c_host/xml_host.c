@@ -2,9 +2,11 @@
  * plug-ins may. Before it loads the module it sets its own memory functions, error functions
  * and libxslt security preferences; it loads its own error service (errors32.DLL, which keeps
  * lines as libxml2 strings); it runs GETs on several threads in test mode while threads of its
- * own parse and free documents, and sets its memory functions again between rounds. Afterwards
- * every one of those settings must still be the host's, every answer right, and nothing may
- * have crashed.
+ * own parse and free documents, and sets its memory functions again between rounds. Then threads
+ * of its own set one of libxml2's per-thread defaults each (empty tags, indentation, blank text,
+ * DTD loading, node callbacks, ...) and ask for the order: each body must be byte for byte the
+ * one the other threads got, and the setting still the thread's afterwards. Every one of those
+ * settings must still be the host's, every answer right, and nothing may have crashed.
  *
  * Usage: xml_host MODULE ERROR-SERVICE. Exit code 0 when every check holds. */
 #include <dlfcn.h>
