@@ -50,9 +50,13 @@ TEST_P(NamespaceNameTest, TheBodyReadsBackWithTheSameName) {
   if (n.wineDiffers != nullptr && UnderWine()) GTEST_SKIP() << n.wineDiffers;
   xml.Script("GetOrder",
              "<QP6QueryResult Status=\"Ok\"><Order guid=\"G1\" version=\"4\" finished=\"0\">"
-             "<p:Note xmlns:p=\"" + n.written + "\" p:text=\"x\"/>"
-             "<Session line_guid=\"S1\"><Dish xmlns=\"" + n.written + "\" quantity=\"1\"/>"
-             "</Session></Order></QP6QueryResult>");
+             "<p:Note xmlns:p=\"" +
+                 n.written +
+                 "\" p:text=\"x\"/>"
+                 "<Session line_guid=\"S1\"><Dish xmlns=\"" +
+                 n.written +
+                 "\" quantity=\"1\"/>"
+                 "</Session></Order></QP6QueryResult>");
   Delivery d = Open();
   const HttpAnswer a = Get(d.http.get(), "/zolo_getorder/1.xml");
   ASSERT_EQ(a.status, 200) << a.body << LogText();

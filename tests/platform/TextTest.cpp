@@ -36,7 +36,8 @@ TEST_P(Utf8Decoding, IsWellFormedWhereNothingIsReplaced) {
 TEST_P(Utf8Decoding, IsWellFormedWhereverItStandsInAsciiText) {
   for (std::size_t before = 0; before <= 40; ++before) {
     for (std::size_t after : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{33}}) {
-      const std::string bytes = std::string(before, 'a') + GetParam().utf8 + std::string(after, 'z');
+      const std::string bytes =
+          std::string(before, 'a') + GetParam().utf8 + std::string(after, 'z');
       EXPECT_EQ(platform::IsWellFormedUtf8(bytes), Utf16ToUtf8(Utf8ToUtf16(bytes)) == bytes)
           << before << " bytes before, " << after << " after";
     }

@@ -23,9 +23,8 @@ using platform::XmlDocument;
 XmlDocument ParsedWithoutCompactTexts(const std::string& answer) {
   platform::libxml::DocPtr doc(xmlReadMemory(answer.data(), static_cast<int>(answer.size()),
                                              nullptr, nullptr,
-                                             XML_PARSE_NONET | XML_PARSE_NOENT |
-                                                 XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
-                                                 XML_PARSE_IGNORE_ENC));
+                                             XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOERROR |
+                                                 XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC));
   if (!doc) throw platform::XmlError("not well-formed");
   return platform::libxml::WrapDocument(std::move(doc));
 }
@@ -40,18 +39,20 @@ std::vector<std::string> HardAnswers() {
   for (std::size_t length = 0; length <= 40; ++length) {
     const std::string text(length, 'x');
     const std::string blanks(length, ' ');
-    answers.push_back(
-        "<QP6QueryResult Status=\"Ok\"><Order guid=\"" + text + "\" version=\"" + text +
-        "\" finished=\"0\"><Note a=\"" + text + "\" b=\"&amp;" + text + "&#1046;\">" + text +
-        "&lt;" + text + "<![CDATA[" + text + "]]>" + text + "<!--" + text + "--></Note>" +
-        "<Blank>" + blanks + "</Blank><Kept xml:space=\"preserve\">" + blanks + "</Kept>" +
-        "<Session line_guid=\"" + text + "\"><Dish name=\"" + text + "\" code=\"" + text +
-        "\">" + blanks + "<Prop name=\"" + text + "\" value=\"\xD0\x96" + text + "\"/>" + blanks +
-        text + "</Dish></Session></Order></QP6QueryResult>");
+    answers.push_back("<QP6QueryResult Status=\"Ok\"><Order guid=\"" + text + "\" version=\"" +
+                      text + "\" finished=\"0\"><Note a=\"" + text + "\" b=\"&amp;" + text +
+                      "&#1046;\">" + text + "&lt;" + text + "<![CDATA[" + text + "]]>" + text +
+                      "<!--" + text + "--></Note>" + "<Blank>" + blanks +
+                      "</Blank><Kept xml:space=\"preserve\">" + blanks + "</Kept>" +
+                      "<Session line_guid=\"" + text + "\"><Dish name=\"" + text + "\" code=\"" +
+                      text + "\">" + blanks + "<Prop name=\"" + text + "\" value=\"\xD0\x96" +
+                      text + "\"/>" + blanks + text + "</Dish></Session></Order></QP6QueryResult>");
   }
-  for (const std::string& dir : {std::string(ZOLODLV_FIXTURES_DIR), std::string(ZOLODLV_ANSWER_CORPUS_DIR)}) {
+  for (const std::string& dir :
+       {std::string(ZOLODLV_FIXTURES_DIR), std::string(ZOLODLV_ANSWER_CORPUS_DIR)}) {
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-      if (entry.path().extension() == ".xml") answers.push_back(xmltest::ReadFileBytes(entry.path().string()));
+      if (entry.path().extension() == ".xml")
+        answers.push_back(xmltest::ReadFileBytes(entry.path().string()));
     }
   }
   return answers;

@@ -31,8 +31,8 @@ using libxml::NodeOf;
 // (XML_PARSE_COMPACT), which spares an allocation for most values of an order; every call of
 // libxml2 that changes or frees a text knows such nodes, so the trees stay as usable by the
 // XSLT processor as any other.
-constexpr int kSafeParseOptions = XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOERROR |
-                                  XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
+constexpr int kSafeParseOptions =
+    XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
 
 constexpr const char* kDtdRefused = "a document type declaration (DTD) is not accepted";
 constexpr const char* kNulRefused = "the document holds a NUL character, which XML does not allow";
@@ -140,7 +140,13 @@ int AppendWithCrLf(void* context, const char* chunk, int length) {
 bool NeedsEscaping(const xmlChar* name) {
   for (; *name != 0; ++name) {
     switch (*name) {
-      case '<': case '>': case '&': case '"': case '\t': case '\n': case '\r':
+      case '<':
+      case '>':
+      case '&':
+      case '"':
+      case '\t':
+      case '\n':
+      case '\r':
         return true;
       default:
         break;
@@ -154,14 +160,30 @@ std::string Escaped(const xmlChar* name) {
   std::string text;
   for (; *name != 0; ++name) {
     switch (*name) {
-      case '<': text += "&lt;"; break;
-      case '>': text += "&gt;"; break;
-      case '&': text += "&amp;"; break;
-      case '"': text += "&quot;"; break;
-      case '\t': text += "&#9;"; break;
-      case '\n': text += "&#10;"; break;
-      case '\r': text += "&#13;"; break;
-      default: text += static_cast<char>(*name); break;
+      case '<':
+        text += "&lt;";
+        break;
+      case '>':
+        text += "&gt;";
+        break;
+      case '&':
+        text += "&amp;";
+        break;
+      case '"':
+        text += "&quot;";
+        break;
+      case '\t':
+        text += "&#9;";
+        break;
+      case '\n':
+        text += "&#10;";
+        break;
+      case '\r':
+        text += "&#13;";
+        break;
+      default:
+        text += static_cast<char>(*name);
+        break;
     }
   }
   return text;
@@ -184,7 +206,8 @@ class EscapedNamespaceNames {
       }
     }
     // Only now, with the list complete, do the texts stay where they are.
-    for (Swap& swap : swaps_) swap.ns->href = reinterpret_cast<const xmlChar*>(swap.escaped.c_str());
+    for (Swap& swap : swaps_)
+      swap.ns->href = reinterpret_cast<const xmlChar*>(swap.escaped.c_str());
   }
   ~EscapedNamespaceNames() {
     for (Swap& swap : swaps_) swap.ns->href = swap.original;
@@ -236,7 +259,9 @@ std::string Serialise(const XmlDocument& document) {
 // (XML_PARSE_IGNORE_ENC). Of the encodings the parser guesses from the first bytes, well-formed
 // UTF-8 without NUL can only be taken for UTF-8, and a leading byte-order mark is skipped as in
 // every UTF-8 document.
-XmlDocument ParseDecoded(std::string_view utf8) { return Parse(utf8, nullptr, XML_PARSE_IGNORE_ENC); }
+XmlDocument ParseDecoded(std::string_view utf8) {
+  return Parse(utf8, nullptr, XML_PARSE_IGNORE_ENC);
+}
 
 }  // namespace
 

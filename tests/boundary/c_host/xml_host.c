@@ -212,7 +212,7 @@ static void CountNode(xmlNodePtr node) {
 }
 static const char kHostIndent[] = "\t";
 
-#define THREAD_DEFAULT(variable, value)             \
+#define THREAD_DEFAULT(variable, value)                    \
   static void Set_##variable(void) { variable = (value); } \
   static int Holds_##variable(void) { return variable == (value); }
 THREAD_DEFAULT(xmlSaveNoEmptyTags, 1)
@@ -245,7 +245,8 @@ typedef struct {
   void (*set)(void);
   int (*holds)(void);
 } ThreadDefault;
-#define ENTRY(variable) {#variable, Set_##variable, Holds_##variable}
+#define ENTRY(variable) \
+  { #variable, Set_##variable, Holds_##variable }
 static const ThreadDefault kThreadDefaults[] = {
     ENTRY(xmlSaveNoEmptyTags),
     ENTRY(xmlIndentTreeOutput),

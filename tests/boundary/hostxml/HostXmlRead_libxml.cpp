@@ -39,10 +39,10 @@ using DocHandle = std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)>;
 // With references replaced as they are read: libxml2 2.9 otherwise takes "&amp;" in a namespace
 // declaration for the five characters "&#38;". The documents here declare no entities.
 DocHandle Read(const std::string& text) {
-  DocHandle doc(xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr,
-                              XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOERROR |
-                                  XML_PARSE_NOWARNING),
-                &xmlFreeDoc);
+  DocHandle doc(
+      xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr,
+                    XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
+      &xmlFreeDoc);
   if (!doc) {
     const xmlError* error = xmlGetLastError();
     throw std::runtime_error(error != nullptr && error->message != nullptr ? error->message
