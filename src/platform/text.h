@@ -13,7 +13,7 @@ std::string Utf16ToUtf8(std::u16string_view text);
 // Whether the bytes are well-formed UTF-8 (RFC 3629), i.e. Utf8ToUtf16 replaces nothing in them
 // and Utf16ToUtf8 gives the same bytes back.
 bool IsWellFormedUtf8(std::string_view bytes);
-// Whether every byte is below 0x80.
+// Whether every byte is below 0x80: such text reads alike in UTF-8 and every ANSI code page.
 bool IsAscii(std::string_view bytes);
 
 // The ANSI code page: on Windows the system's; on POSIX a process setting, the iconv name in
