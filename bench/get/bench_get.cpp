@@ -2,15 +2,17 @@
 // memory and records nothing, beside the plain pipeline a program would write with the same
 // libraries for the same work (parse the answer and the stylesheet, compile the stylesheet,
 // transform, serialise, free everything), each on 1 and 8 threads, and the two in turn on one
-// thread (ModuleAgainstPlain). Prints per answer size the module's time over the plain time on
-// one thread (from the paired run where it ran), the module's throughput over the plain
-// throughput on eight, and the module's own scaling from one thread to eight.
+// thread (ModuleAgainstPlain) and in slices in turn on eight (ModuleAgainstPlainThreads). Prints
+// per answer size the module's time over the plain time on one thread and the module's
+// throughput over the plain throughput on eight (each from its paired run where it ran), and
+// the module's own scaling from one thread to eight.
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxslt/transform.h>
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
 
+#include <barrier>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -233,6 +235,49 @@ void ModuleAgainstPlain(benchmark::State& state) {
                                             : 0.0;
 }
 
+// Eight threads, slices in turn: every thread runs a slice of module GETs, all wait for each
+// other, then every thread runs as many plain pipelines, and so on, which of the two goes first
+// alternating. The first thread times each slice from the moment all threads start it to the
+// moment all have finished it: both see the machine of the same moments, so their throughput
+// ratio holds where two benchmarks run one after the other drift apart.
+void ModuleAgainstPlainThreads(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  static std::barrier<> together(kThreads[1]);
+  const std::size_t size = static_cast<std::size_t>(state.range(0));
+  const int sliceGets = size <= 2'000 ? 16 : size <= 20'000 ? 4 : 1;
+  const std::string answer = OrderAnswer(size);
+  const std::string stylesheet = ReadFile(ZOLODLV_STYLESHEET_PATH);
+  const std::u16string url = OrderUrl(size);
+  LoadedModule& module = Module();
+  const bool timer = state.thread_index() == 0;
+  Clock::duration moduleTime{};
+  Clock::duration plainTime{};
+  bool moduleFirst = true;
+  for (auto _ : state) {
+    for (int turn = 0; turn < 2; ++turn) {
+      const bool moduleTurn = (turn == 0) == moduleFirst;
+      together.arrive_and_wait();
+      const Clock::time_point start = Clock::now();
+      for (int i = 0; i < sliceGets; ++i) {
+        if (moduleTurn) {
+          LeanStream response;
+          if (module.Get(url, response) != 200) state.SkipWithError("the GET did not answer 200");
+        } else {
+          PlainGet(stylesheet, answer);
+        }
+      }
+      together.arrive_and_wait();
+      if (timer) (moduleTurn ? moduleTime : plainTime) += Clock::now() - start;
+    }
+    moduleFirst = !moduleFirst;
+  }
+  // Counters are summed over the threads: only the first one's count.
+  if (timer && moduleTime.count() > 0) {
+    state.counters["module_over_plain_throughput"] =
+        static_cast<double>(plainTime.count()) / static_cast<double>(moduleTime.count());
+  }
+}
+
 // The libraries' floor: the stylesheet compiled once and reused, which the module may not do.
 void ReusedStylesheet(benchmark::State& state) {
   const std::string answer = OrderAnswer(static_cast<std::size_t>(state.range(0)));
@@ -255,6 +300,13 @@ BENCHMARK(ModuleAgainstPlain)
     ->Arg(static_cast<std::int64_t>(kSizes[1]))
     ->Arg(static_cast<std::int64_t>(kSizes[2]))
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(ModuleAgainstPlainThreads)
+    ->Arg(static_cast<std::int64_t>(kSizes[0]))
+    ->Arg(static_cast<std::int64_t>(kSizes[1]))
+    ->Arg(static_cast<std::int64_t>(kSizes[2]))
+    ->Threads(kThreads[1])
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainPipeline)->Apply(Sizes);
 BENCHMARK(ReusedStylesheet)->Apply(Sizes);
 
@@ -270,6 +322,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (rate != run.counters.end()) rates_[run.run_name.str()] = rate->second.value;
       const auto paired = run.counters.find("module_over_plain");
       if (paired != run.counters.end()) paired_[run.run_name.str()] = paired->second.value;
+      const auto pairedThreads = run.counters.find("module_over_plain_throughput");
+      if (pairedThreads != run.counters.end()) {
+        paired_[run.run_name.str()] = pairedThreads->second.value;
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -286,8 +342,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
       // The paired run's ratio where it ran; the two separate runs' otherwise.
       const auto paired = paired_.find("ModuleAgainstPlain/" + std::to_string(size));
       const double oneThread = paired != paired_.end() ? paired->second : plain1 / module1;
-      std::printf("| ~%zu KB | %.2fx | %.2fx | %.1fx |\n", size / 1000, oneThread,
-                  module8 / plain8, module8 / module1);
+      const auto pairedThreads = paired_.find("ModuleAgainstPlainThreads/" + std::to_string(size) +
+                                              "/real_time/threads:" + std::to_string(kThreads[1]));
+      const double eightThreads =
+          pairedThreads != paired_.end() ? pairedThreads->second : module8 / plain8;
+      std::printf("| ~%zu KB | %.2fx | %.2fx | %.1fx |\n", size / 1000, oneThread, eightThreads,
+                  module8 / module1);
     }
   }
 
@@ -302,9 +362,48 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> paired_;
 };
 
+// For an instruction count (valgrind --tool=callgrind --toggle-collect='*CountModuleGets*', or
+// '*CountPlainGets*'): `count` GETs of one size through the module, then as many of the plain
+// pipeline, each after one GET outside the counted function, which runs nothing else.
+__attribute__((noinline)) void CountModuleGets(LoadedModule& module, const std::u16string& url,
+                                               int count) {
+  for (int i = 0; i < count; ++i) {
+    LeanStream response;
+    if (module.Get(url, response) != 200) std::fprintf(stderr, "the GET did not answer 200\n");
+  }
+}
+
+__attribute__((noinline)) void CountPlainGets(const std::string& stylesheet,
+                                              const std::string& answer, int count) {
+  for (int i = 0; i < count; ++i) PlainGet(stylesheet, answer);
+}
+
+// "--count_gets=N --count_size=BYTES": the counting run instead of the benchmarks.
+bool RunCountedGets(int argc, char** argv) {
+  int count = 0;
+  std::size_t size = kSizes[0];
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("--count_gets=", 0) == 0) count = std::atoi(arg.c_str() + 13);
+    if (arg.rfind("--count_size=", 0) == 0) size = std::strtoul(arg.c_str() + 13, nullptr, 10);
+  }
+  if (count <= 0) return false;
+  const std::string answer = OrderAnswer(size);
+  const std::string stylesheet = ReadFile(ZOLODLV_STYLESHEET_PATH);
+  const std::u16string url = OrderUrl(size);
+  LoadedModule& module = Module();
+  LeanStream warmUp;
+  module.Get(url, warmUp);
+  CountModuleGets(module, url, count);
+  PlainGet(stylesheet, answer);
+  CountPlainGets(stylesheet, answer, count);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (RunCountedGets(argc, argv)) return 0;
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

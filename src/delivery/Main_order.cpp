@@ -46,11 +46,12 @@ TOrderResult ResultOf(const platform::XmlDocument& output) {
   return result;
 }
 
-// The "order" resource as a document. ASCII reads alike in every ANSI code page and in UTF-8, so
-// such a resource is parsed from its bytes as they are.
+// The "order" resource as a document: its text in the ANSI code page. Every ANSI code page reads
+// ASCII as ASCII (AnsiToUtf16 relies on it too), so an ASCII resource is that very text as
+// UTF-8 and is parsed from its bytes as they are.
 platform::XmlDocument ParseOrderStylesheet() {
   const std::optional<std::string_view> bytes = platform::FindResourceBytes("order");
-  if (bytes && platform::IsAscii(*bytes)) return platform::XmlDocument::ParseStylesheet(*bytes);
+  if (bytes && platform::IsAscii(*bytes)) return platform::XmlDocument::ParseUtf8(*bytes);
   return platform::XmlDocument::ParseText(LoadResourceText("order"));
 }
 

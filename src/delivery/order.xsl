@@ -6,9 +6,8 @@
   <xsl:strip-space elements="*"/>
 
   <!-- Identity: everything the rules below do not take is copied. Attributes and children are
-       processed in two steps, in the order "@*|node()" would give them (attributes first, both
-       in document order): the processor then needs no merged node-set, and walks the children
-       without an expression. -->
+       processed in two steps, which gives them in the order "@*|node()" would (attributes
+       first, both in document order). -->
   <xsl:template match="@*|node()">
     <xsl:copy>
       <xsl:apply-templates select="@*"/>

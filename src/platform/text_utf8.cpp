@@ -1,8 +1,8 @@
 // UTF-8 and UTF-16, the same on every platform: each byte that does not start a well-formed
 // sequence (RFC 3629: no overlong forms, no surrogates, nothing past U+10FFFF) becomes one
-// U+FFFD, and so does a lone surrogate. Converted here rather than by the system: on POSIX,
-// glibc's iconv (through UCS-4, in small steps) made up about a sixth of a small GET (perf on
-// bench_get), and Windows' own conversion replaces differently from one version to the next.
+// U+FFFD, and so does a lone surrogate. Converted here rather than by the system, so that both
+// builds replace alike: Windows' own conversion replaces differently from one version to the
+// next.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -114,8 +114,7 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
 
 bool IsWellFormedUtf8(std::string_view bytes) {
   while (!bytes.empty()) {
-    // ASCII runs, the bulk of every XML text, 32 and then eight bytes at a time and without
-    // decoding.
+    // ASCII runs 32 and then eight bytes at a time, without decoding.
     if (bytes.size() >= 4 * sizeof(std::uint64_t) && IsAsciiBlock(bytes.data())) {
       bytes.remove_prefix(4 * sizeof(std::uint64_t));
       continue;
@@ -145,10 +144,6 @@ bool IsWellFormedUtf8(std::string_view bytes) {
 }
 
 bool IsAscii(std::string_view bytes) {
-  for (; bytes.size() >= 4 * sizeof(std::uint64_t);
-       bytes.remove_prefix(4 * sizeof(std::uint64_t))) {
-    if (!IsAsciiBlock(bytes.data())) return false;
-  }
   for (; bytes.size() >= sizeof(std::uint64_t); bytes.remove_prefix(sizeof(std::uint64_t))) {
     if (!IsAsciiWord(bytes.data())) return false;
   }
@@ -162,8 +157,7 @@ std::string Utf16ToUtf8(std::u16string_view text) {
   std::string bytes;
   bytes.reserve(text.size() + text.size() / 2);
   for (std::size_t i = 0; i < text.size(); ++i) {
-    // ASCII runs, the bulk of every command and document, copied a unit at a time without
-    // the general encoder.
+    // ASCII runs copied a unit at a time, without the general encoder.
     std::size_t end = i;
     while (end < text.size() && text[end] < 0x80) ++end;
     if (end > i) {

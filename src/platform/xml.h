@@ -10,6 +10,11 @@
 // that neither external entities nor entity expansion can take effect. A transformation reads
 // and writes no file and opens no URL.
 //
+// Every call reads and writes as the XML library does by its own defaults, whatever the calling
+// thread has set of them (blank text, empty tags, indentation, ...); the thread's settings are
+// its own again afterwards. A 200 body is always well-formed XML that reads back as the
+// document: namespace names too are written escaped.
+//
 // Every failure is raised as XmlError; its message is the XML library's own text where the
 // library reports the failure. Any thread may use the service; handles of one document must not
 // be used by two threads at once.
@@ -72,18 +77,12 @@ class XmlDocument {
   // UTF-8 bytes read as text: the same document as ParseText(Utf8ToUtf16(utf8)) for every
   // input, ill-formed UTF-8 included, without the detour through UTF-16 where it is not needed.
   static XmlDocument ParseUtf8(std::string_view utf8);
-  // A stylesheet as UTF-8, read as ParseUtf8 reads it, but keeping only what XSLT reads of a
-  // stylesheet: comments, processing instructions and whitespace-only text between elements may
-  // be left out (whitespace that xsl:text or xml:space="preserve" holds stays). Blanks just
-  // before a line end inside a text that holds more than blanks may be left out too: a
-  // stylesheet read this way has no such text.
-  static XmlDocument ParseStylesheet(std::string_view utf8);
-
   // Raises XmlError when the document has no document element.
   XmlElement DocumentElement() const;
 
   // The document as XML text, its lines separated and ended by CR LF (a line break follows the
-  // last line too). An XML declaration, if the library writes one, names UTF-8.
+  // last line too), well-formed and reading back as this document. An XML declaration, if the
+  // library writes one, names UTF-8.
   std::u16string ToText() const;
   // The same text encoded as UTF-8, without a byte-order mark.
   std::string ToUtf8() const;

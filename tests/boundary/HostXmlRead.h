@@ -12,4 +12,10 @@ namespace boundary {
 // Throws std::runtime_error with the parser's message when the command is not well-formed.
 std::vector<std::string> PropValuesAsTheHostReadsThem(const std::string& command);
 
+// The namespace name of the first element of that qualified name in a document (UTF-8, an XML
+// declaration allowed), as UTF-8; empty when the element is in no namespace. Throws
+// std::runtime_error when the document is not well-formed or holds no such element.
+std::string NamespaceAsTheHostReadsIt(const std::string& document,
+                                      const std::string& qualifiedName);
+
 }  // namespace boundary

@@ -71,7 +71,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "<QP6QueryResult "s + kHostError + "/>" + "\0"s + "<b/>"},
         HostileCase{"NulAtTheEnd", "<QP6QueryResult "s + kHostError + "/>" + "\0"s},
         HostileCase{"NulInsideAnAttribute",
-                    "<QP6QueryResult Status=\"Error\" ErrorText=\"a\0b\" QP6ErrorN=\"17\"/>"s}),
+                    "<QP6QueryResult Status=\"Error\" ErrorText=\"a\0b\" QP6ErrorN=\"17\"/>"s},
+        // The answer is UTF-8 text: bytes of another encoding that a parser could guess from
+        // their first four (here EBCDIC, of a host error with a declaration) are no document.
+        HostileCase{"EbcdicBytes",
+                    "\x4C\x6F\xA7\x94\x93\x40\xA5\x85\x99\xA2\x89\x96\x95\x7E\x7F\xF1\x4B\xF0"
+                    "\x7F\x6F\x6E\x4C\xD8\xD7\xF6\xD8\xA4\x85\x99\xA8\xD9\x85\xA2\xA4\x93\xA3"
+                    "\x40\xE2\xA3\x81\xA3\xA4\xA2\x7E\x7F\xC5\x99\x99\x96\x99\x7F\x40\xC5\x99"
+                    "\x99\x96\x99\xE3\x85\xA7\xA3\x7E\x7F\x82\xA4\xA2\xA8\x7F\x40\xD8\xD7\xF6"
+                    "\xC5\x99\x99\x96\x99\xD5\x7E\x7F\xF1\xF7\x7F\x61\x6E"}),
     CaseName<HostileCase>);
 
 // What stands beside the order element and is allowed there leaves the answer as it was.

@@ -31,6 +31,19 @@ TEST_P(Utf8Decoding, IsWellFormedWhereNothingIsReplaced) {
   }
 }
 
+// The check reads ASCII runs in blocks of 32 and words of 8 bytes: each sequence at every place
+// in and around such a block, with ASCII before and after it, is judged as the decoder judges it.
+TEST_P(Utf8Decoding, IsWellFormedWhereverItStandsInAsciiText) {
+  for (std::size_t before = 0; before <= 40; ++before) {
+    for (std::size_t after : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{33}}) {
+      const std::string bytes =
+          std::string(before, 'a') + GetParam().utf8 + std::string(after, 'z');
+      EXPECT_EQ(platform::IsWellFormedUtf8(bytes), Utf16ToUtf8(Utf8ToUtf16(bytes)) == bytes)
+          << before << " bytes before, " << after << " after";
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Sequences, Utf8Decoding,
     testing::Values(Utf8Case{"Ascii", "a<&>", u"a<&>"},
@@ -53,7 +66,7 @@ TEST(AsciiCheck, FindsTheFirstHighByteWherever) {
   const std::string ascii = "<xsl:stylesheet version=\"1.0\"/>\r\n";
   EXPECT_TRUE(platform::IsAscii(""));
   EXPECT_TRUE(platform::IsAscii(ascii));
-  for (std::size_t at : {std::size_t{0}, std::size_t{7}, std::size_t{8}, ascii.size() - 1}) {
+  for (std::size_t at = 0; at < ascii.size(); ++at) {
     std::string text = ascii;
     text[at] = '\x80';
     EXPECT_FALSE(platform::IsAscii(text)) << at;

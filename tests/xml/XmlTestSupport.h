@@ -34,11 +34,16 @@ inline std::string Fixture(const std::string& name) {
 inline std::string Utf8(std::u16string_view text) { return platform::Utf16ToUtf8(text); }
 inline std::u16string Utf16(std::string_view text) { return platform::Utf8ToUtf16(text); }
 
+// A stylesheet's bytes read as the module reads its own: 8-bit text in the ANSI code page.
+inline platform::XmlDocument ReadAsTheModuleReadsItsStylesheet(std::string_view bytes) {
+  return platform::XmlDocument::ParseText(platform::AnsiToUtf16(bytes));
+}
+
 // The stylesheet as the module carries it, read as the module reads it.
 inline platform::XmlDocument OrderStylesheet() {
   std::optional<std::string_view> bytes = platform::FindResourceBytes("order");
   if (!bytes) throw std::runtime_error("the ORDER resource is missing");
-  return platform::XmlDocument::ParseStylesheet(*bytes);
+  return ReadAsTheModuleReadsItsStylesheet(*bytes);
 }
 
 // The test runner's main thread uses the XML service too, so it is prepared like any other.

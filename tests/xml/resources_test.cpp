@@ -39,4 +39,14 @@ TEST(EmbeddedResources, OrderStylesheetIsAsciiWithCrLfLines) {
   }
 }
 
+// The module parses its ASCII stylesheet from its bytes: the same document as its text in the
+// ANSI code page, which the resource is.
+TEST(EmbeddedResources, OrderStylesheetReadFromItsBytesIsItsText) {
+  std::string_view bytes = platform::FindResourceBytes("order").value();
+  ASSERT_TRUE(platform::IsAscii(bytes));
+  EXPECT_EQ(platform::AnsiToUtf16(bytes), platform::Utf8ToUtf16(bytes));
+  EXPECT_EQ(platform::XmlDocument::ParseUtf8(bytes).ToUtf8(),
+            platform::XmlDocument::ParseText(platform::AnsiToUtf16(bytes)).ToUtf8());
+}
+
 }  // namespace

@@ -64,6 +64,20 @@ TEST(XmlTransform, AResultThatIsNotOneElementIsRefused) {
   EXPECT_NE(kept.find("<!--c--><x/>"), std::string::npos) << kept;
 }
 
+// A stylesheet that no other handle refers to is compiled from its own tree, one still shared
+// from a copy: both transform alike.
+TEST(XmlTransform, AStylesheetTakenOrCopiedTransformsAlike) {
+  for (const char* name : {"answer_open_order.xml", "answer_fully_paid.xml", "answer_error_17.xml",
+                           "answer_without_status.xml"}) {
+    const XmlDocument answer = XmlDocument::ParseUtf8(xmltest::Fixture(name));
+    const XmlDocument shared = xmltest::OrderStylesheet();
+    const std::string copied = TransformToDocument(answer.DocumentElement(), shared).ToUtf8();
+    const std::string taken =
+        TransformToDocument(answer.DocumentElement(), xmltest::OrderStylesheet()).ToUtf8();
+    EXPECT_EQ(taken, copied) << name;
+  }
+}
+
 // A stylesheet handed over while another handle still refers to it is left intact for that one.
 TEST(XmlTransform, AStylesheetStillSharedIsNotConsumed) {
   XmlDocument doc = XmlDocument::ParseBytes("<a/>");
@@ -76,23 +90,43 @@ TEST(XmlTransform, AStylesheetStillSharedIsNotConsumed) {
             "<out/>");
 }
 
-// A stylesheet read as such, without its comments, processing instructions and the blank text
-// between its elements, transforms as the whole document does: what xsl:text and
-// xml:space="preserve" hold stays.
-TEST(XmlTransform, AStylesheetReadAsSuchTransformsAsTheWholeDocument) {
-  const std::string stylesheet =
-      "<?xml version=\"1.0\"?>\r\n<!-- a comment -->\r\n<?note keep out?>\r\n" +
-      Stylesheet("\r\n  <!-- inside -->\r\n  <xsl:template match=\"/\">\r\n    <out>"
-                 "<xsl:text>  </xsl:text><xsl:text> two  words </xsl:text>\r\n"
-                 "      <kept xml:space=\"preserve\">  <b/>  </kept>\r\n"
-                 "      <xsl:value-of select=\"name(*)\"/>\r\n    </out>\r\n  </xsl:template>\r\n");
+// The module reads its stylesheet as any decoded text: comments, processing instructions and
+// blank text in xsl:text and beside it mean to the processor what they mean in the plain
+// reading of the same bytes.
+TEST(XmlTransform, AStylesheetReadsAsItsPlainText) {
+  struct Case {
+    std::string templateBody;
+    std::string result;  // "refused" where the processor refuses the stylesheet
+  };
+  const Case cases[] = {
+      {"<xsl:text> <!--c--></xsl:text>", "<out> </out>"},
+      {"<xsl:text> <![CDATA[x]]></xsl:text>", "<out> x</out>"},
+      {"<xsl:text> <?p?></xsl:text>", "refused"},
+      {"<xsl:text>  </xsl:text><xsl:text> two  words </xsl:text>\r\n", "<out>   two  words </out>"},
+      {"<kept xml:space=\"preserve\">  <b/>  </kept>", "<out><kept xml:space=\"preserve\">  <b/>  </kept></out>"},
+      {"a \r\n<xsl:value-of select=\"name(*)\"/>", "<out>a \r\na</out>"},
+      {"\r\n  <!-- inside -->\r\n  <xsl:value-of select=\"name(*)\"/>\r\n", "<out>a</out>"},
+  };
   const XmlDocument source = XmlDocument::ParseBytes("<a><b/></a>");
-  const std::string whole = xmltest::ElementText(
-      TransformToDocument(source.DocumentElement(), XmlDocument::ParseUtf8(stylesheet)));
-  const std::string markup = xmltest::ElementText(
-      TransformToDocument(source.DocumentElement(), XmlDocument::ParseStylesheet(stylesheet)));
-  EXPECT_EQ(markup, whole);
-  EXPECT_EQ(markup, "<out>   two  words <kept xml:space=\"preserve\">  <b/>  </kept>a</out>");
+  auto apply = [&](const XmlDocument& stylesheet) {
+    // A processor refuses such a stylesheet, or (MSXML) hands back nothing.
+    try {
+      const XmlDocument result = TransformToDocument(source.DocumentElement(), stylesheet);
+      result.DocumentElement();
+      return xmltest::ElementText(result);
+    } catch (const XmlError&) {
+      return std::string("refused");
+    }
+  };
+  for (const Case& c : cases) {
+    const std::string stylesheet =
+        "<?xml version=\"1.0\"?>\r\n<!-- a comment -->\r\n<?note keep out?>\r\n" +
+        Stylesheet("<xsl:template match=\"/\"><out>" + c.templateBody + "</out></xsl:template>");
+    const std::string plain = apply(XmlDocument::ParseBytes(stylesheet));
+    EXPECT_EQ(plain, c.result) << c.templateBody;
+    EXPECT_EQ(apply(xmltest::ReadAsTheModuleReadsItsStylesheet(stylesheet)), plain)
+        << c.templateBody;
+  }
 }
 
 // A stylesheet that does not compile gets one fixed message: what libxslt says of it goes to its

@@ -117,6 +117,14 @@ TEST(XmlParse, Utf8BytesReadAsTheirDecodedText) {
       "<a>\xFF\xFE</a>",
       "<?xml version=\"1.0\" encoding=\"\xE9\"?><a/>",
       "<a>&#0;</a>",
+      // Bytes a parser would take for another encoding by their first four: EBCDIC, and the
+      // UTF-16 and UCS-4 forms of "<?" and "<".
+      "\x4C\x6F\xA7\x94\x93\x40\xA5\x85\x99\xA2\x89\x96\x95\x7E\x7F\xF1\x4B\xF0\x7F\x6F\x6E"
+      "\x4C\x81\x6E\xA7\x4C\x61\x81\x6E",
+      std::string("<\0?\0x\0m\0l\0 \0v\0", 14),
+      std::string("\0\0\0<\0\0\0a\0\0\0/\0\0\0>", 16),
+      "\xFE\xFF<a/>",
+      "\xFF\xFE<a/>",
       std::string("<a/>\0<b/>", 9),
       "<p:a/>",
       "",

@@ -1,7 +1,9 @@
 // One-time setup of libxml2 and libxslt, error capture and handle helpers.
 #include "platform/posix/libxml_support.h"
 
+#include <libxml/globals.h>
 #include <libxml/parser.h>
+#include <libxml/xmlerror.h>
 #include <libxslt/security.h>
 #include <libxslt/xslt.h>
 
@@ -102,6 +104,67 @@ xsltSecurityPrefs* ForbidFilesAndNetwork() {
   return prefs;
 }
 
+ThreadDefaults::ThreadDefaults()
+    : keepBlanks_(xmlKeepBlanksDefaultValue),
+      loadExternalDtd_(xmlLoadExtDtdDefaultValue),
+      validate_(xmlDoValidityCheckingDefaultValue),
+      pedantic_(xmlPedanticParserDefaultValue),
+      lineNumbers_(xmlLineNumbersDefaultValue),
+      substituteEntities_(xmlSubstituteEntitiesDefaultValue),
+      warnings_(xmlGetWarningsDefaultValue),
+      debugEntities_(xmlParserDebugEntities),
+      noEmptyTags_(xmlSaveNoEmptyTags),
+      indentTree_(xmlIndentTreeOutput),
+      indentString_(xmlTreeIndentString),
+      registerNode_(xmlRegisterNodeDefaultValue),
+      deregisterNode_(xmlDeregisterNodeDefaultValue),
+      bufferScheme_(xmlBufferAllocScheme),
+      bufferSize_(xmlDefaultBufferSize),
+      lastError_() {
+  // The values libxml2 starts every thread with when no one has changed them.
+  xmlKeepBlanksDefaultValue = 1;
+  xmlLoadExtDtdDefaultValue = 0;
+  xmlDoValidityCheckingDefaultValue = 0;
+  xmlPedanticParserDefaultValue = 0;
+  xmlLineNumbersDefaultValue = 0;
+  xmlSubstituteEntitiesDefaultValue = 0;
+  xmlGetWarningsDefaultValue = 1;
+  xmlParserDebugEntities = 0;
+  xmlSaveNoEmptyTags = 0;
+  xmlIndentTreeOutput = 1;
+  xmlTreeIndentString = "  ";
+  xmlRegisterNodeDefaultValue = nullptr;
+  xmlDeregisterNodeDefaultValue = nullptr;
+  xmlBufferAllocScheme = XML_BUFFER_ALLOC_EXACT;
+  xmlDefaultBufferSize = BASE_BUFFER_SIZE;
+  // Every report of the library is kept as the thread's last error as well; the host's own
+  // is kept here and comes back at the end.
+  if (xmlError* last = xmlGetLastError(); last != nullptr) xmlCopyError(last, &lastError_);
+}
+
+ThreadDefaults::~ThreadDefaults() {
+  if (lastError_.code != XML_ERR_OK || xmlGetLastError() != nullptr) {
+    xmlResetLastError();
+    if (lastError_.code != XML_ERR_OK) xmlCopyError(&lastError_, &xmlLastError);
+    xmlResetError(&lastError_);
+  }
+  xmlDefaultBufferSize = bufferSize_;
+  xmlBufferAllocScheme = bufferScheme_;
+  xmlDeregisterNodeDefaultValue = deregisterNode_;
+  xmlRegisterNodeDefaultValue = registerNode_;
+  xmlTreeIndentString = indentString_;
+  xmlIndentTreeOutput = indentTree_;
+  xmlSaveNoEmptyTags = noEmptyTags_;
+  xmlParserDebugEntities = debugEntities_;
+  xmlGetWarningsDefaultValue = warnings_;
+  xmlSubstituteEntitiesDefaultValue = substituteEntities_;
+  xmlLineNumbersDefaultValue = lineNumbers_;
+  xmlPedanticParserDefaultValue = pedantic_;
+  xmlDoValidityCheckingDefaultValue = validate_;
+  xmlLoadExtDtdDefaultValue = loadExternalDtd_;
+  xmlKeepBlanksDefaultValue = keepBlanks_;
+}
+
 ErrorCapture::ErrorCapture()
     : savedGenericContext_(xmlGenericErrorContext),
       savedGeneric_(xmlGenericError),
@@ -132,11 +195,17 @@ namespace {
 struct SharedTreeDeleter {
   bool taken = false;
   void operator()(void* tree) const noexcept {
-    if (!taken) xmlFreeDoc(static_cast<xmlDoc*>(tree));
+    if (!taken) FreeTree(static_cast<xmlDoc*>(tree));
   }
 };
 
 }  // namespace
+
+void FreeTree(xmlDoc* doc) noexcept {
+  if (doc == nullptr) return;
+  const ThreadDefaults defaults;
+  xmlFreeDoc(doc);
+}
 
 XmlDocument WrapDocument(DocPtr doc) {
   return XmlDocument(std::shared_ptr<void>(doc.release(), SharedTreeDeleter{}));

@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <memory>
+#include <vector>
 
 #include "platform/posix/libxml_support.h"
 #include "platform/text.h"
@@ -30,8 +31,8 @@ using libxml::NodeOf;
 // (XML_PARSE_COMPACT), which spares an allocation for most values of an order; every call of
 // libxml2 that changes or frees a text knows such nodes, so the trees stay as usable by the
 // XSLT processor as any other.
-constexpr int kSafeParseOptions = XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOERROR |
-                                  XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
+constexpr int kSafeParseOptions =
+    XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
 
 constexpr const char* kDtdRefused = "a document type declaration (DTD) is not accepted";
 constexpr const char* kNulRefused = "the document holds a NUL character, which XML does not allow";
@@ -71,17 +72,7 @@ void NoteNamespaceErrors(void* /*userData*/, xmlError* error) {
   if (xmlStructuredError != nullptr) xmlStructuredError(xmlStructuredErrorContext, error);
 }
 
-// What the parser keeps of a document: everything, or for a stylesheet only what XSLT reads of
-// it (its elements and their texts). XSLT ignores comments and processing instructions in a
-// stylesheet, and whitespace-only text between its elements unless xsl:text or xml:space says
-// otherwise; the parser keeps whitespace in an element that holds nothing else (xsl:text) and
-// under xml:space="preserve", so a stylesheet means the same without them and compiles from
-// fewer nodes. Its heuristics also drop blanks that stand just before a line end inside a text
-// of other content, so this reading is for stylesheets without such text, as the module's is.
-enum class Keep { Everything, StylesheetMarkup };
-
-XmlDocument Parse(std::string_view bytes, const char* encoding, int extraOptions,
-                  Keep keep = Keep::Everything) {
+XmlDocument Parse(std::string_view bytes, const char* encoding, int extraOptions) {
   libxml::EnsureLibrariesReady();
   if (bytes.size() > static_cast<std::size_t>(INT_MAX)) throw XmlError("XML document too large");
   ErrorCapture capture;
@@ -91,11 +82,6 @@ XmlDocument Parse(std::string_view bytes, const char* encoding, int extraOptions
   bool namespaceError = false;
   parser->_private = &namespaceError;
   parser->sax->serror = NoteNamespaceErrors;
-  if (keep == Keep::StylesheetMarkup) {
-    parser->sax->comment = nullptr;
-    parser->sax->processingInstruction = nullptr;
-    extraOptions |= XML_PARSE_NOBLANKS;
-  }
   libxml::DocPtr doc(xmlCtxtReadMemory(parser.get(), bytes.data(), static_cast<int>(bytes.size()),
                                        nullptr, encoding, kSafeParseOptions | extraOptions));
   // A parser stopped at a document type declaration may still hand back a tree, empty and
@@ -150,10 +136,110 @@ int AppendWithCrLf(void* context, const char* chunk, int length) {
   return length;
 }
 
+// Whether a namespace name holds a character that an attribute value may not hold as it is.
+bool NeedsEscaping(const xmlChar* name) {
+  for (; *name != 0; ++name) {
+    switch (*name) {
+      case '<':
+      case '>':
+      case '&':
+      case '"':
+      case '\t':
+      case '\n':
+      case '\r':
+        return true;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+// The name as attribute text that reads back as the same name.
+std::string Escaped(const xmlChar* name) {
+  std::string text;
+  for (; *name != 0; ++name) {
+    switch (*name) {
+      case '<':
+        text += "&lt;";
+        break;
+      case '>':
+        text += "&gt;";
+        break;
+      case '&':
+        text += "&amp;";
+        break;
+      case '"':
+        text += "&quot;";
+        break;
+      case '\t':
+        text += "&#9;";
+        break;
+      case '\n':
+        text += "&#10;";
+        break;
+      case '\r':
+        text += "&#13;";
+        break;
+      default:
+        text += static_cast<char>(*name);
+        break;
+    }
+  }
+  return text;
+}
+
+// libxml2 2.9 writes a namespace name into its xmlns attribute as it stands, although it
+// escapes every other attribute value: a name with '<', '&' or '"' comes out not well-formed,
+// one with a TAB, LF or CR reads back as another name. While alive, every such name in the
+// tree stands in its escaped form, which the serialiser then writes unchanged; the names are
+// the tree's own again afterwards.
+class EscapedNamespaceNames {
+ public:
+  explicit EscapedNamespaceNames(xmlDoc* doc) {
+    for (xmlNode* node = doc->children; node != nullptr; node = Next(node, doc)) {
+      if (node->type != XML_ELEMENT_NODE) continue;
+      for (xmlNs* ns = node->nsDef; ns != nullptr; ns = ns->next) {
+        if (ns->href != nullptr && NeedsEscaping(ns->href)) {
+          swaps_.push_back({ns, ns->href, Escaped(ns->href)});
+        }
+      }
+    }
+    // Only now, with the list complete, do the texts stay where they are.
+    for (Swap& swap : swaps_)
+      swap.ns->href = reinterpret_cast<const xmlChar*>(swap.escaped.c_str());
+  }
+  ~EscapedNamespaceNames() {
+    for (Swap& swap : swaps_) swap.ns->href = swap.original;
+  }
+  EscapedNamespaceNames(const EscapedNamespaceNames&) = delete;
+  EscapedNamespaceNames& operator=(const EscapedNamespaceNames&) = delete;
+
+ private:
+  struct Swap {
+    xmlNs* ns;
+    const xmlChar* original;
+    std::string escaped;
+  };
+
+  // The node after this one in document order, descending into elements only.
+  static xmlNode* Next(xmlNode* node, xmlDoc* doc) {
+    if (node->type == XML_ELEMENT_NODE && node->children != nullptr) return node->children;
+    while (node->next == nullptr) {
+      node = node->parent;
+      if (node == nullptr || node == reinterpret_cast<xmlNode*>(doc)) return nullptr;
+    }
+    return node->next;
+  }
+
+  std::vector<Swap> swaps_;
+};
+
 std::string Serialise(const XmlDocument& document) {
   libxml::EnsureLibrariesReady();
   ErrorCapture capture;
   xmlDoc* doc = DocOf(document);
+  const EscapedNamespaceNames escaped(doc);
   std::string text;
   // No encoder on the buffer: the tree is UTF-8 already, and naming UTF-8 to the serialiser
   // keeps non-ASCII characters as they are (no character references) and in the declaration.
@@ -170,10 +256,11 @@ std::string Serialise(const XmlDocument& document) {
 // Text that is decoded already, as NUL-free, well-formed UTF-8: the parser's default reading.
 // No encoding is named to it, so that it does not run its UTF-8 to UTF-8 converter over the
 // whole text; an encoding that the XML declaration names no longer applies and is ignored
-// (XML_PARSE_IGNORE_ENC). Such bytes can only be detected as UTF-8, and a leading byte-order
-// mark is skipped as before.
-XmlDocument ParseDecoded(std::string_view utf8, Keep keep = Keep::Everything) {
-  return Parse(utf8, nullptr, XML_PARSE_IGNORE_ENC, keep);
+// (XML_PARSE_IGNORE_ENC). Of the encodings the parser guesses from the first bytes, well-formed
+// UTF-8 without NUL can only be taken for UTF-8, and a leading byte-order mark is skipped as in
+// every UTF-8 document.
+XmlDocument ParseDecoded(std::string_view utf8) {
+  return Parse(utf8, nullptr, XML_PARSE_IGNORE_ENC);
 }
 
 }  // namespace
@@ -188,25 +275,11 @@ XmlDocument XmlDocument::ParseText(std::u16string_view text) {
 }
 
 XmlDocument XmlDocument::ParseUtf8(std::string_view utf8) {
+  // Well-formed UTF-8 is exactly the bytes ParseText would hand the parser, so they are parsed
+  // as they are; any other bytes are first decoded the way every text of the module is.
+  if (!IsWellFormedUtf8(utf8)) return ParseText(Utf8ToUtf16(utf8));
   if (utf8.find('\0') != std::string_view::npos) throw XmlError(kNulRefused);
-  // Well-formed UTF-8 is exactly the bytes ParseText would hand the parser; anything else is
-  // first decoded the way every text of the module is. The parser checks every non-ASCII
-  // sequence itself and refuses the document at the first ill-formed one, so the bytes need
-  // checking only when it refused them.
-  try {
-    return ParseDecoded(utf8);
-  } catch (const XmlError&) {
-    if (IsWellFormedUtf8(utf8)) throw;
-  }
-  return ParseText(Utf8ToUtf16(utf8));
-}
-
-XmlDocument XmlDocument::ParseStylesheet(std::string_view utf8) {
-  if (utf8.find('\0') != std::string_view::npos) throw XmlError(kNulRefused);
-  if (!IsWellFormedUtf8(utf8)) {
-    return ParseDecoded(libxml::ToXmlChars(Utf8ToUtf16(utf8)), Keep::StylesheetMarkup);
-  }
-  return ParseDecoded(utf8, Keep::StylesheetMarkup);
+  return ParseDecoded(utf8);
 }
 
 XmlElement XmlDocument::DocumentElement() const {

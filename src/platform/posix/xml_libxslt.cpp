@@ -17,12 +17,11 @@ namespace {
 using libxml::DocPtr;
 using libxml::ErrorCapture;
 
-// Compiling a stylesheet and freeing it pass libxml2's process-wide dictionary lock some forty
-// times (every compiled XPath expression takes and gives back a reference to the dictionary).
-// That lock puts a waiting thread to sleep, so requests on several threads that compile at the
-// same time spend their time in the scheduler. One lock of our own around these two short
-// steps lets a single thread at a time through them, which leaves the library's lock nearly
-// always free; parsing and transforming, where the work grows with the answer, stay parallel.
+// Compiling a stylesheet and freeing it take and give back libxml2's process-wide dictionary
+// lock once for every compiled XPath expression, and that lock puts a waiting thread to sleep.
+// One lock of the module's own lets a single thread at a time through these two short steps,
+// so that they seldom meet another thread at the library's lock; parsing and transforming,
+// where the work grows with the answer, stay parallel.
 std::mutex& StylesheetLock() {
   static std::mutex lock;
   return lock;

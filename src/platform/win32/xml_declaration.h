@@ -8,11 +8,11 @@
 namespace platform::msxml {
 
 // The text without the encoding declaration of its leading XML declaration, and otherwise as
-// it was, line ends and every other pseudo-attribute included. Only a declaration that XML's
-// grammar allows up to the encoding name loses it: a text without one, or with one whose
-// version or encoding is not well-formed (a blank inside the name, no version first), is
-// returned unchanged, so the parser still refuses it. A byte-order mark before the declaration
-// stays.
+// it was, line ends and every other pseudo-attribute included. Only a declaration that begins
+// with a quoted version and then names a well-formed encoding loses it; a text without one,
+// with no version first, or with an encoding name that XML's grammar does not allow (a blank
+// inside it) is returned unchanged, so the parser still refuses it. The version's value is not
+// judged here but by the parser. A byte-order mark before the declaration stays.
 std::u16string WithoutDeclaredEncoding(std::u16string_view text);
 
 }  // namespace platform::msxml

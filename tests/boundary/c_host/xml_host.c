@@ -2,14 +2,17 @@
  * plug-ins may. Before it loads the module it sets its own memory functions, error functions
  * and libxslt security preferences; it loads its own error service (errors32.DLL, which keeps
  * lines as libxml2 strings); it runs GETs on several threads in test mode while threads of its
- * own parse and free documents, and sets its memory functions again between rounds. Afterwards
- * every one of those settings must still be the host's, every answer right, and nothing may
- * have crashed.
+ * own parse and free documents, and sets its memory functions again between rounds. Then threads
+ * of its own set one of libxml2's per-thread defaults each (empty tags, indentation, blank text,
+ * DTD loading, node callbacks, ...) and ask for the order: each body must be byte for byte the
+ * one the other threads got, and the setting still the thread's afterwards. Every one of those
+ * settings must still be the host's, every answer right, and nothing may have crashed.
  *
  * Usage: xml_host MODULE ERROR-SERVICE. Exit code 0 when every check holds. */
 #include <dlfcn.h>
 #include <libxml/globals.h>
 #include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlmemory.h>
 #include <libxslt/security.h>
@@ -198,6 +201,97 @@ static void RunRound(void) {
   for (int i = 0; i < kParserThreads; ++i) pthread_join(parsers[i], NULL);
 }
 
+/* ---- the host's own libxml2 defaults for the thread that calls the module ---- */
+
+/* Each setting is made on a thread of its own, which then asks for the order: the body must be
+ * byte for byte the one every other thread got, and the setting still the host's afterwards. */
+static atomic_int hostNodeCallbacks;
+static void CountNode(xmlNodePtr node) {
+  (void)node;
+  atomic_fetch_add(&hostNodeCallbacks, 1);
+}
+static const char kHostIndent[] = "\t";
+
+#define THREAD_DEFAULT(variable, value)                    \
+  static void Set_##variable(void) { variable = (value); } \
+  static int Holds_##variable(void) { return variable == (value); }
+THREAD_DEFAULT(xmlSaveNoEmptyTags, 1)
+THREAD_DEFAULT(xmlIndentTreeOutput, 0)
+THREAD_DEFAULT(xmlTreeIndentString, kHostIndent)
+THREAD_DEFAULT(xmlKeepBlanksDefaultValue, 0)
+THREAD_DEFAULT(xmlLoadExtDtdDefaultValue, XML_DETECT_IDS | XML_COMPLETE_ATTRS)
+THREAD_DEFAULT(xmlDoValidityCheckingDefaultValue, 1)
+THREAD_DEFAULT(xmlPedanticParserDefaultValue, 1)
+THREAD_DEFAULT(xmlLineNumbersDefaultValue, 1)
+THREAD_DEFAULT(xmlSubstituteEntitiesDefaultValue, 1)
+THREAD_DEFAULT(xmlGetWarningsDefaultValue, 0)
+THREAD_DEFAULT(xmlParserDebugEntities, 1)
+THREAD_DEFAULT(xmlBufferAllocScheme, XML_BUFFER_ALLOC_DOUBLEIT)
+THREAD_DEFAULT(xmlDefaultBufferSize, 100)
+/* xmlRegisterNodeDefault sets the main thread's callback whichever thread calls it (libxml2
+ * 2.9); it also turns the callbacks on, which is all it is called for here. */
+static void Set_NodeCallbacks(void) {
+  xmlRegisterNodeDefault(NULL);
+  xmlRegisterNodeDefaultValue = CountNode;
+  xmlDeregisterNodeDefaultValue = CountNode;
+}
+static int Holds_NodeCallbacks(void) {
+  return xmlRegisterNodeDefaultValue == CountNode && xmlDeregisterNodeDefaultValue == CountNode &&
+         atomic_load(&hostNodeCallbacks) == 0;
+}
+
+typedef struct {
+  const char* name;
+  void (*set)(void);
+  int (*holds)(void);
+} ThreadDefault;
+#define ENTRY(variable) \
+  { #variable, Set_##variable, Holds_##variable }
+static const ThreadDefault kThreadDefaults[] = {
+    ENTRY(xmlSaveNoEmptyTags),
+    ENTRY(xmlIndentTreeOutput),
+    ENTRY(xmlTreeIndentString),
+    ENTRY(xmlKeepBlanksDefaultValue),
+    ENTRY(xmlLoadExtDtdDefaultValue),
+    ENTRY(xmlDoValidityCheckingDefaultValue),
+    ENTRY(xmlPedanticParserDefaultValue),
+    ENTRY(xmlLineNumbersDefaultValue),
+    ENTRY(xmlSubstituteEntitiesDefaultValue),
+    ENTRY(xmlGetWarningsDefaultValue),
+    ENTRY(xmlParserDebugEntities),
+    ENTRY(xmlBufferAllocScheme),
+    ENTRY(xmlDefaultBufferSize),
+    ENTRY(NodeCallbacks),
+};
+
+static void* GetWithThreadDefault(void* entry) {
+  const ThreadDefault* setting = entry;
+  setting->set();
+  Stream response;
+  InitStream(&response);
+  int32_t status = 500;
+  TABLE(http, HttpTable)
+      ->getHTTPContent(http, u"/zolo_getorder/77.xml", 0, NULL, &response.base, &status);
+  if (status != 200 || strcmp(response.bytes, firstBody) != 0) {
+    fprintf(stderr, "with the host's %s on the thread: %d %s\n", setting->name, (int)status,
+            response.bytes);
+    atomic_fetch_add(&wrongAnswers, 1);
+  }
+  if (!setting->holds()) {
+    fprintf(stderr, "the host's %s did not stay the thread's\n", setting->name);
+    atomic_fetch_add(&wrongAnswers, 1);
+  }
+  return NULL;
+}
+
+static void GetWithEachThreadDefault(void) {
+  for (size_t i = 0; i < sizeof kThreadDefaults / sizeof kThreadDefaults[0]; ++i) {
+    pthread_t thread;
+    pthread_create(&thread, NULL, GetWithThreadDefault, (void*)&kThreadDefaults[i]);
+    pthread_join(thread, NULL);
+  }
+}
+
 /* A thread started after the module has served starts with the host's thread defaults. */
 static void* ReportNewThreadHandlers(void* result) {
   *(int*)result = ThreadHandlersAreTheHosts(0);
@@ -237,6 +331,8 @@ int main(int argc, char** argv) {
     CHECK(atomic_load(&allocations[memorySet]) > allocationsBefore);
     UseMemorySet(1 - memorySet); /* between GETs, as a host may */
   }
+  CHECK(firstBody[0] != '\0');
+  GetWithEachThreadDefault();
   int newThreadHandlers = 0;
   pthread_t fresh;
   pthread_create(&fresh, NULL, ReportNewThreadHandlers, &newThreadHandlers);

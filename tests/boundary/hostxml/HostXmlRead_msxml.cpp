@@ -54,23 +54,55 @@ void Check(HRESULT hr, const char* what) {
   if (FAILED(hr)) throw std::runtime_error(what);
 }
 
-}  // namespace
-
-std::vector<std::string> PropValuesAsTheHostReadsThem(const std::string& command) {
+// The text as MSXML 6 reads it, handed over as UTF-16, so its declaration (which names UTF-8)
+// is left out.
+void Load(Com<IXMLDOMDocument>& doc, const std::string& utf8) {
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);  // the result does not matter: COM is ready
-  Com<IXMLDOMDocument> doc;
   Check(CoCreateInstance(kClsidDomDocument60, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
                          reinterpret_cast<void**>(&doc.p)),
         "MSXML 6 is not available");
   Check(doc.p->put_async(VARIANT_FALSE), "MSXML refused synchronous loading");
-  // The text is handed over as UTF-16, so its declaration (which names UTF-8) is left out.
-  std::string text = command;
+  std::string text = utf8;
   if (text.rfind("<?xml", 0) == 0) text.erase(0, text.find("?>") + 2);
   const Bstr source(Wide(text));
   VARIANT_BOOL loaded = VARIANT_FALSE;
   if (doc.p->loadXML(source.b, &loaded) != S_OK || loaded != VARIANT_TRUE) {
-    throw std::runtime_error("MSXML: the command is not well-formed");
+    throw std::runtime_error("MSXML: the document is not well-formed");
   }
+}
+
+}  // namespace
+
+std::string NamespaceAsTheHostReadsIt(const std::string& document,
+                                      const std::string& qualifiedName) {
+  Com<IXMLDOMDocument> doc;
+  Load(doc, document);
+  const Bstr all(L"*");
+  Com<IXMLDOMNodeList> elements;
+  Check(doc.p->getElementsByTagName(all.b, &elements.p), "MSXML could not list the elements");
+  long count = 0;
+  Check(elements.p->get_length(&count), "MSXML could not count the elements");
+  Com<IXMLDOMNode> node;
+  for (long i = 0; i < count && node.p == nullptr; ++i) {
+    Com<IXMLDOMNode> candidate;
+    Check(elements.p->get_item(i, &candidate.p), "MSXML could not read an element");
+    BSTR name = nullptr;
+    Check(candidate.p->get_nodeName(&name), "MSXML could not read an element's name");
+    const bool match = Utf8(name, static_cast<int>(SysStringLen(name))) == qualifiedName;
+    SysFreeString(name);
+    if (match) std::swap(node.p, candidate.p);
+  }
+  if (node.p == nullptr) throw std::runtime_error("no element " + qualifiedName);
+  BSTR uri = nullptr;
+  Check(node.p->get_namespaceURI(&uri), "MSXML could not read the namespace");
+  std::string name = uri != nullptr ? Utf8(uri, static_cast<int>(SysStringLen(uri))) : "";
+  SysFreeString(uri);
+  return name;
+}
+
+std::vector<std::string> PropValuesAsTheHostReadsThem(const std::string& command) {
+  Com<IXMLDOMDocument> doc;
+  Load(doc, command);
   const Bstr tag(L"Prop");
   Com<IXMLDOMNodeList> props;
   Check(doc.p->getElementsByTagName(tag.b, &props.p), "MSXML could not list the Prop elements");
