@@ -2,21 +2,38 @@
 
 #include "SystemLoader.h"
 
+#include <string>
+
 namespace hostsim {
 
 #if defined(_WIN32)
 
-ModuleLoader::ModuleLoader(const std::string& path) {
-  handle_ = ::LoadLibraryA(path.c_str());
+namespace {
+
+HMODULE LoadUtf8(const std::string& path) {
+  const int n = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(),
+                                      static_cast<int>(path.size()), nullptr, 0);
+  if (n <= 0) return nullptr;
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), wide.data(), n);
+  return ::LoadLibraryW(wide.c_str());
+}
+
+}  // namespace
+
+ModuleLoader::ModuleLoader(const std::string& path, PathText text) {
+  handle_ = text == PathText::Utf8 ? LoadUtf8(path) : ::LoadLibraryA(path.c_str());
   if (handle_ == nullptr) {
-    error_ = "cannot load " + path + ": Windows error " + std::to_string(::GetLastError());
+    loadError_ = ::GetLastError();
+    error_ = "cannot load " + path + ": Windows error " + std::to_string(loadError_);
     return;
   }
 #else
 
-ModuleLoader::ModuleLoader(const std::string& path) {
+ModuleLoader::ModuleLoader(const std::string& path, PathText /*text*/) {
   handle_ = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle_ == nullptr) {
+    loadError_ = 1;
     const char* why = ::dlerror();
     error_ = "cannot load " + path + ": " + (why != nullptr ? why : "unknown error");
     return;

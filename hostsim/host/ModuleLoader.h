@@ -10,9 +10,13 @@ namespace hostsim {
 
 class ModuleLoader {
  public:
+  // How the path's bytes read on Windows: in the ANSI code page, or as UTF-8 (a path from a
+  // command line read as UTF-16). POSIX takes the bytes as they are.
+  enum class PathText { Ansi, Utf8 };
+
   // Loads the library at path; Loaded() tells whether that and every entry point worked,
   // Error() why not.
-  explicit ModuleLoader(const std::string& path);
+  explicit ModuleLoader(const std::string& path, PathText text = PathText::Ansi);
   // Unloads the library (the module may keep itself loaded while objects live).
   ~ModuleLoader();
   ModuleLoader(const ModuleLoader&) = delete;
@@ -20,6 +24,8 @@ class ModuleLoader {
 
   bool Loaded() const { return loaded_; }
   const std::string& Error() const { return error_; }
+  // The system's code of a failed load (GetLastError on Windows), 0 when the load worked.
+  unsigned long LoadErrorCode() const { return loadError_; }
 
   tINITDLL INITDLL = nullptr;
   tDONEDLL DONEDLL = nullptr;
@@ -34,6 +40,7 @@ class ModuleLoader {
   void* handle_ = nullptr;
   bool loaded_ = false;
   std::string error_;
+  unsigned long loadError_ = 0;
 };
 
 }  // namespace hostsim

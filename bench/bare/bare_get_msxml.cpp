@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <utility>
 
-namespace winbench {
+namespace bare {
 namespace {
 
 // {88D96A05-F192-11D4-A65F-0040963251E5}, MSXML 6's document.
@@ -204,4 +204,4 @@ int MinimalGet(const std::wstring& answer, const std::wstring& stylesheet) {
   return 0;  // the result is not read: no status
 }
 
-}  // namespace winbench
+}  // namespace bare
