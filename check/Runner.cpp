@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <random>
 #include <stdexcept>
 
@@ -78,28 +79,53 @@ int RunGroup(const Settings& settings) {
   return 0;
 }
 
+// The last lines a group's process wrote (a sanitizer's report, a run time's message).
+std::string OutputTail(const std::string& output) {
+  std::ifstream in(PathOf(output), std::ios::binary);
+  std::stringstream read;
+  read << in.rdbuf();
+  std::string text = read.str();
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  if (text.size() > 400) text = "..." + text.substr(text.size() - 400);
+  return text;
+}
+
 // Runs a group in processes of its own: a process that ends before its last case is the FAIL
-// of the case in progress, and the group goes on in a new process from the case after it.
+// of the case in progress, and the group goes on in a new process from the case after it. A
+// process that finishes its cases but then fails to end cleanly fails its last case.
 GroupResults RunGroupProcesses(const Settings& settings, const GroupDef& group) {
   const std::string file = ResultsFile(settings, group);
   const std::string output = Utf8Of(PathOf(settings.workDir) / (std::string(group.name) + ".out"));
-  std::vector<CaseResult> failures;
   std::size_t first = 0;
+  sys::ChildEnd end;
+  bool lastCaseByProcess = false;
   while (first < group.cases.size()) {
-    const sys::ChildEnd end =
-        sys::RunSelf(GroupArguments(settings, group.name, first), output, group.timeLimitSeconds);
-    const std::size_t done = ReadResults(file).cases.size() + failures.size();
-    if (done >= group.cases.size()) break;
-    CaseResult cut;
-    cut.name = group.cases[done].name;
-    cut.expected = "an answer, and the process to go on";
-    cut.got = "the process ended in this case: " + end.description;
-    failures.push_back(cut);
-    AppendResult(file, cut, Figures());
+    end = sys::RunSelf(GroupArguments(settings, group.name, first), output, group.timeLimitSeconds);
+    const std::size_t done = ReadResults(file).cases.size();
+    if (done >= group.cases.size()) {
+      lastCaseByProcess = true;
+      break;
+    }
+    CaseResult failure;
+    failure.name = group.cases[done].name;
+    failure.expected = "an answer, and the process to go on";
+    failure.got = "the process ended in this case: " + end.description;
+    if (const std::string tail = OutputTail(output); !tail.empty()) {
+      failure.got += "; its last output: " + tail;
+    }
+    AppendResult(file, failure, Figures());
     first = done + 1;
   }
   GroupResults results = ReadResults(file);
   for (CaseResult& result : results.cases) result.group = group.name;
+  const bool cleanEnd = end.normalExit && !end.timedOut && end.code == 0;
+  if (!cleanEnd && lastCaseByProcess && !results.cases.empty()) {
+    CaseResult& last = results.cases.back();
+    last.verdict = Verdict::Failed;
+    if (last.expected.empty()) last.expected = "the group's process to end cleanly";
+    last.got += (last.got.empty() ? "" : "; ") + std::string("then the group's process ended: ") +
+                end.description + "; its last output: " + OutputTail(output);
+  }
   return results;
 }
 

@@ -32,7 +32,9 @@
 #define CHECK_SANITIZER_ALLOCATOR 1
 #endif
 #if defined(CHECK_SANITIZER_ALLOCATOR)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer run time's count of the bytes its allocator holds for the program (declared in
+// <sanitizer/allocator_interface.h>, which GCC does not install).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace check::sys {
