@@ -51,7 +51,9 @@ std::string Reason(IXMLDOMParseError* error) {
   long line = 0;
   error->get_reason(&reason);
   error->get_line(&line);
-  std::string text = Narrow(reason) + " (line " + std::to_string(line) + ")";
+  std::string text = Narrow(reason);
+  if (text.empty()) text = "MSXML gave no reason";
+  if (line > 0) text += " (line " + std::to_string(line) + ")";
   SysFreeString(reason);
   return text;
 }

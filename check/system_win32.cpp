@@ -155,6 +155,18 @@ std::string Sha256(const std::wstring& path) {
   return result;
 }
 
+// The names of the verdicts a system may have no message text for.
+std::string TrustErrorName(unsigned long code) {
+  switch (code) {
+    case 0x80096010: return "the file does not match its signature (TRUST_E_BAD_DIGEST)";
+    case 0x800B0109: return "the certificate chain ends in an untrusted root (CERT_E_UNTRUSTEDROOT)";
+    case 0x800B0101: return "the certificate has expired (CERT_E_EXPIRED)";
+    case 0x80096004: return "the certificate's signature is not valid (TRUST_E_CERT_SIGNATURE)";
+    case 0x800B010A: return "the certificate chain is incomplete (CERT_E_CHAINING)";
+    default: return "WinVerifyTrust refused the signature";
+  }
+}
+
 // WinVerifyTrust on the file, with no network and no revocation check: the signer's name and
 // whether Windows trusts the signature.
 std::string Signature(const std::wstring& path) {
@@ -186,7 +198,9 @@ std::string Signature(const std::wstring& path) {
   const auto code = static_cast<unsigned long>(status);
   if (status == 0) return "signed by " + signer + ", trusted";
   if (code == 0x800B0100 || code == 0x800B0003 || code == 0x800B0001) return "unsigned";
-  return "invalid: " + MessageText(code) + " (" + Hex(code) + ")" +
+  std::string why = MessageText(code);
+  if (why.empty()) why = TrustErrorName(code);
+  return "invalid: " + why + " (" + Hex(code) + ")" +
          (signer.empty() ? std::string() : ", signed by " + signer);
 }
 

@@ -1,8 +1,8 @@
 # The release package for the host's integrator: `cmake --build --preset mingw32 --target
-# package` makes zolodlv-<version>-win32.zip with the DLL, the documents below and the SHA-256
-# sums of them all, and nothing else: the stand-in error service and the test programs have no
+# package` makes zolodlv-<version>-win32.zip with the DLL, the site check zolodlv-check.exe, the
+# documents below and the SHA-256 sums of them all, and nothing else: the stand-in error service and the test programs have no
 # install rule. The ZIP is the same byte for byte from the same commit (cmake/PackageZip.cmake);
-# with a certificate configured the DLL in it is signed (cmake/Signing.cmake).
+# with a certificate configured the DLL and the check in it are signed (cmake/Signing.cmake).
 if(NOT WIN32)
   return()
 endif()
@@ -39,14 +39,16 @@ set(ZOLODLV_PACKAGE_DOCUMENTS
   ${PROJECT_SOURCE_DIR}/LICENSE
   ${notices})
 
-set(ZOLODLV_PACKAGE_MEMBERS zolodlv.dll)
+set(ZOLODLV_PACKAGE_MEMBERS zolodlv.dll zolodlv-check.exe)
 foreach(document IN LISTS ZOLODLV_PACKAGE_DOCUMENTS)
   get_filename_component(name ${document} NAME)
   list(APPEND ZOLODLV_PACKAGE_MEMBERS ${name})
 endforeach()
 
-install(FILES $<TARGET_FILE:zolodlv> ${ZOLODLV_PACKAGE_DOCUMENTS} DESTINATION .)
+install(FILES $<TARGET_FILE:zolodlv> $<TARGET_FILE:zolodlv-check> ${ZOLODLV_PACKAGE_DOCUMENTS}
+        DESTINATION .)
 zolodlv_sign_on_install(zolodlv.dll)
+zolodlv_sign_on_install(zolodlv-check.exe)
 # Written where the files were just installed (and the DLL signed), so the sums are those of
 # the packaged bytes.
 install(CODE "set(ZOLODLV_PACKAGE_MEMBERS \"${ZOLODLV_PACKAGE_MEMBERS}\")")

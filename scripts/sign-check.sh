@@ -52,6 +52,7 @@ sign_and_check_package() {
   version="$(cpack_value CPACK_PACKAGE_VERSION)"
   cmake -DCPACK=cpack -DCONFIG="${package_build}/CPackConfig.cmake" -DOUT="$(pwd)/${work}/package" \
         -DVERSION="${version}" -DDLL="${package_build}/bin/zolodlv.dll" \
+        -DCHECK="${package_build}/bin/zolodlv-check.exe" \
         -DMEMBERS="${members//;/,}" -DOSSLSIGNCODE="$(command -v osslsigncode)" \
         -P tests/package/CheckPackage.cmake
 }
@@ -145,6 +146,18 @@ signed="${work}/package/unpacked/zolodlv.dll"
 
 echo "==> osslsigncode verify"
 osslsigncode verify -CAfile "${work}/cert.pem" -in "${signed}"
+osslsigncode verify -CAfile "${work}/cert.pem" -in "${work}/package/unpacked/zolodlv-check.exe"
+
+# The signed check on the signed DLL beside it, as a site runs it: every case judged under wine
+# passes, and the report names the signer.
+echo "==> the signed site check on the signed DLL under wine"
+"${wine_env[@]}" wine "${work}/package/unpacked/zolodlv-check.exe" --quick > "${work}/check.out" 2>&1 ||
+  { cat "${work}/check.out" >&2; echo "FAILED: the site check on the signed DLL" >&2; failures=$((failures + 1)); }
+if ! grep -q "signed by zolodlv throwaway signer" "${work}/check.out"; then
+  cat "${work}/check.out" >&2
+  echo "FAILED: the site check's report does not name the DLL's signer" >&2
+  failures=$((failures + 1))
+fi
 
 echo "==> README's requests through the signed DLL under wine"
 serve_readme_requests "${signed}"

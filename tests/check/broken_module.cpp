@@ -1,7 +1,7 @@
 // A module that breaks one thing on purpose, for the site check's own tests: it forwards the six
 // entry points to the built module beside it and perturbs the HTTP slots of the objects it
 // hands out, or starts a thread it never stops. BROKEN_FAULT picks the fault:
-//   1 a wrong body      the open order's version changed in every body of getHTTPContent
+//   1 a wrong body      the order's guid in every body of getHTTPContent no longer a GUID
 //   2 a missing void    a DELETE through getHTTPContent2 never reaches the host
 //   3 a leak per GET    every GET keeps a 4 KB string for good
 //   4 a thread left     every delivery object starts a thread that outlives DONEDLL
@@ -125,8 +125,8 @@ void QP6_CALL BrokenGet(iQP6HttpServerInterface* self, const char16_t* URL, std:
 #if BROKEN_FAULT == 1
   KeptStream body;
   realGet.load()(self, URL, Unused, Request, &body, Status);
-  const std::size_t at = body.bytes.find("version=\"7\"");
-  if (at != std::string::npos) body.bytes[at + 9] = '8';
+  const std::size_t at = body.bytes.find("<Order guid=\"{");
+  if (at != std::string::npos) body.bytes[at + 14] = 'G';
   if (Response != nullptr) Response->Write(body.bytes.data(), static_cast<std::int32_t>(body.bytes.size()));
 #elif BROKEN_FAULT == 3
   realGet.load()(self, URL, Unused, Request, Response, Status);
