@@ -1,6 +1,7 @@
 #include "Report.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace check {
 namespace {
@@ -27,6 +28,14 @@ std::string JsonString(const std::string& text) {
     }
   }
   return out + "\"";
+}
+
+// A figure that is a number is written as one.
+std::string JsonValue(const std::string& text) {
+  if (text.empty()) return JsonString(text);
+  char* end = nullptr;
+  std::strtod(text.c_str(), &end);
+  return end == text.c_str() + text.size() ? text : JsonString(text);
 }
 
 const char* VerdictName(Verdict verdict) {
@@ -83,8 +92,10 @@ std::string CaseLine(const CaseResult& result) {
 
 std::string FiguresText(const Figures& figures) {
   if (figures.All().empty()) return {};
-  std::string text = "\nload figures\n";
-  for (const auto& [name, value] : figures.All()) text += "  " + name + ": " + value + "\n";
+  std::string text = "\nload (the module beside the bare XML library calls doing the same work)\n";
+  for (const auto& [name, value] : figures.All()) {
+    text += "  " + name + std::string(name.size() < 26 ? 26 - name.size() : 1, ' ') + value + "\n";
+  }
   return text;
 }
 
@@ -123,7 +134,7 @@ std::string JsonText(const Report& report) {
   const auto& figures = report.figures.All();
   for (std::size_t i = 0; i < figures.size(); ++i) {
     json += (i == 0 ? "\n    " : ",\n    ") + JsonString(figures[i].first) + ": " +
-            JsonString(figures[i].second);
+            JsonValue(figures[i].second);
   }
   const Counts counts = Count(report.cases);
   json += "\n  },\n  \"summary\": {\"passed\": " + std::to_string(counts.passed) +

@@ -68,6 +68,9 @@ bool UnderWine();
 // (for the module's log name); false when a character of it has no place there.
 std::string AnsiCodePageName();
 bool ToAnsi(const std::string& utf8, std::string* out);
+// A path as the module reads its log name: 8-bit text in the ANSI code page (on Windows the
+// folder's short name when a character has no place in that page).
+std::string AnsiPath(const std::string& path);
 // UTF-8 to UTF-16LE bytes.
 std::string Utf16Bytes(const std::string& utf8);
 
@@ -77,10 +80,4 @@ std::vector<std::pair<std::string, std::string>> Describe(const std::string& mod
 // Writes text to standard output, as characters on a console, as UTF-8 otherwise.
 void Print(const std::string& utf8);
 
-}  // namespace check::sys
-
-namespace check::sys {
-// A path as the module reads its log name: 8-bit text in the ANSI code page (on Windows the
-// folder's short name when a character has no place in that page).
-std::string AnsiPath(const std::string& path);
 }  // namespace check::sys

@@ -162,20 +162,23 @@ double GrowthPerGet(const LoadRun& run) {
   return static_cast<double>(run.memoryAfter - run.memoryBefore) / (run.threads * run.gets);
 }
 
+// The figures under names an inventory tool can keep (the JSON report's "load").
 void Report(const LoadRun& run, Figures& figures) {
-  figures.Set("threads x GETs", std::to_string(run.threads) + " x " + std::to_string(run.gets));
+  figures.Set("threads", std::to_string(run.threads));
+  figures.Set("getsPerThread", std::to_string(run.gets));
   for (const auto& [name, timing] : {std::pair<const char*, const Timing*>{"module", &run.module},
-                                     {"bare XML calls", &run.bare}}) {
-    figures.Set(std::string(name) + ": GETs per second", Number(PerSecond(run, *timing)));
-    figures.Set(std::string(name) + ": p50 ms", Number(Percentile(*timing, 0.5), 2));
-    figures.Set(std::string(name) + ": p99 ms", Number(Percentile(*timing, 0.99), 2));
+                                     {"bare", &run.bare}}) {
+    figures.Set(std::string(name) + "GetsPerSecond", Number(PerSecond(run, *timing)));
+    figures.Set(std::string(name) + "P50Ms", Number(Percentile(*timing, 0.5), 2));
+    figures.Set(std::string(name) + "P99Ms", Number(Percentile(*timing, 0.99), 2));
   }
   const double bare = PerSecond(run, run.bare);
-  figures.Set("module / bare (throughput)",
-              bare > 0 ? Number(PerSecond(run, run.module) / bare, 2) + "x" : "n/a");
-  figures.Set(std::string("module: ") + sys::MemoryMeasureName() + " before / after",
-              std::to_string(run.memoryBefore) + " / " + std::to_string(run.memoryAfter));
-  figures.Set("module: growth per GET, bytes", Number(GrowthPerGet(run)));
+  figures.Set("moduleOverBareThroughput",
+              bare > 0 ? Number(PerSecond(run, run.module) / bare, 2) : "0");
+  figures.Set("memoryMeasure", sys::MemoryMeasureName());
+  figures.Set("memoryBeforeBytes", std::to_string(run.memoryBefore));
+  figures.Set("memoryAfterBytes", std::to_string(run.memoryAfter));
+  figures.Set("memoryGrowthPerGetBytes", Number(GrowthPerGet(run)));
 }
 
 Outcome BodiesRight(CaseContext& context) {

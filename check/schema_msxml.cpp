@@ -1,40 +1,18 @@
-#include <msxml2.h>
-#include <objbase.h>
-#include <oleauto.h>
-#include <windows.h>
-
 #include <cstring>
 #include <string>
 
 #include "Embedded.h"
 #include "Schema.h"
+#include "msxml_com.h"
 
 namespace check {
 namespace {
 
-// {88D96A05-F192-11D4-A65F-0040963251E5}, MSXML 6's document.
-constexpr CLSID kClsidDomDocument60 = {
-    0x88D96A05, 0xF192, 0x11D4, {0xA6, 0x5F, 0x00, 0x40, 0x96, 0x32, 0x51, 0xE5}};
-// {88D96A07-F192-11D4-A65F-0040963251E5}, MSXML 6's schema cache.
-constexpr CLSID kClsidSchemaCache60 = {
-    0x88D96A07, 0xF192, 0x11D4, {0xA6, 0x5F, 0x00, 0x40, 0x96, 0x32, 0x51, 0xE5}};
-// {2933BF95-7B36-11D2-B20E-00C04F983E60}, the document interface with schemas and validate.
-constexpr IID kIidDomDocument2 = {
-    0x2933BF95, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
-// {373984C8-B845-449B-91E7-45AC83036ADE}, the schema collection.
-constexpr IID kIidSchemaCollection = {
-    0x373984C8, 0xB845, 0x449B, {0x91, 0xE7, 0x45, 0xAC, 0x83, 0x03, 0x6A, 0xDE}};
-
-template <typename T>
-struct Com {
-  T* p = nullptr;
-  Com() = default;
-  Com(const Com&) = delete;
-  Com& operator=(const Com&) = delete;
-  ~Com() {
-    if (p != nullptr) p->Release();
-  }
-};
+using bare::Com;
+using bare::kClsidDomDocument60;
+using bare::kClsidSchemaCache60;
+using bare::kIidDomDocument2;
+using bare::kIidSchemaCollection;
 
 std::string Narrow(const wchar_t* wide) {
   if (wide == nullptr) return {};
@@ -47,14 +25,13 @@ std::string Narrow(const wchar_t* wide) {
 
 std::string Reason(IXMLDOMParseError* error) {
   if (error == nullptr) return "no reason given";
-  BSTR reason = nullptr;
+  bare::Bstr reason;
   long line = 0;
-  error->get_reason(&reason);
+  error->get_reason(&reason.b);
   error->get_line(&line);
-  std::string text = Narrow(reason);
+  std::string text = Narrow(reason.b);
   if (text.empty()) text = "MSXML gave no reason";
   if (line > 0) text += " (line " + std::to_string(line) + ")";
-  SysFreeString(reason);
   return text;
 }
 
@@ -109,10 +86,8 @@ std::string SchemaProblem(const std::string& body) {
                               kIidSchemaCollection, reinterpret_cast<void**>(&cache.p)))) {
     return "MSXML 6's schema cache could not be created";
   }
-  BSTR noNamespace = SysAllocString(L"");
-  const HRESULT added = cache.p->add(noNamespace, Dispatch(schema.p));
-  SysFreeString(noNamespace);
-  if (FAILED(added)) return "the schema cache refused order.xsd";
+  const bare::Bstr noNamespace(L"");
+  if (FAILED(cache.p->add(noNamespace.b, Dispatch(schema.p)))) return "the schema cache refused order.xsd";
 
   Com<IXMLDOMDocument2> doc;
   if (FAILED(NewDocument(doc))) return "MSXML 6's document could not be created";

@@ -247,18 +247,14 @@ std::vector<std::pair<std::string, std::string>> Describe(const std::string& mod
                               xsltEngineVersion}};
 }
 
-void Print(const std::string& utf8) {
-  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-  std::fflush(stdout);
-}
-
-}  // namespace check::sys
-
-namespace check::sys {
-
 std::string AnsiPath(const std::string& path) {
   std::string ansi;
   return ToAnsi(path, &ansi) ? ansi : path;
+}
+
+void Print(const std::string& utf8) {
+  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+  std::fflush(stdout);
 }
 
 }  // namespace check::sys

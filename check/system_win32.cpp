@@ -432,6 +432,17 @@ std::vector<std::pair<std::string, std::string>> Describe(const std::string& mod
           {"MSXML 6", MsxmlVersion()}};
 }
 
+std::string AnsiPath(const std::string& path) {
+  std::string ansi;
+  if (ToAnsi(path, &ansi)) return ansi;
+  const std::wstring wide = Wide(path);
+  std::wstring shortPath(MAX_PATH, L'\0');
+  const DWORD n = GetShortPathNameW(wide.c_str(), shortPath.data(), MAX_PATH);
+  shortPath.resize(n < MAX_PATH ? n : 0);
+  ToAnsi(Narrow(shortPath), &ansi);
+  return ansi;
+}
+
 void Print(const std::string& utf8) {
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;
@@ -443,21 +454,6 @@ void Print(const std::string& utf8) {
   }
   std::fwrite(utf8.data(), 1, utf8.size(), stdout);
   std::fflush(stdout);
-}
-
-}  // namespace check::sys
-
-namespace check::sys {
-
-std::string AnsiPath(const std::string& path) {
-  std::string ansi;
-  if (ToAnsi(path, &ansi)) return ansi;
-  const std::wstring wide = Wide(path);
-  std::wstring shortPath(MAX_PATH, L'\0');
-  const DWORD n = GetShortPathNameW(wide.c_str(), shortPath.data(), MAX_PATH);
-  shortPath.resize(n < MAX_PATH ? n : 0);
-  ToAnsi(Narrow(shortPath), &ansi);
-  return ansi;
 }
 
 }  // namespace check::sys
