@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Shows that the Windows release is reproducible: zolodlv.dll and the release ZIP are built a
-# second time, from scratch, in another folder and at a later time, and both must equal those
+# Shows that the Windows release is reproducible: zolodlv.dll, the site check zolodlv-check.exe
+# and the release ZIP are built a second time, from scratch, in another folder and at a later time, and both must equal those
 # of the first build byte for byte. Only the package's targets are built the second time.
 #
 # Usage: scripts/reproducible.sh [FIRST] [SECOND]
@@ -27,8 +27,8 @@ if grep -q '^ZOLODLV_SIGN_PKCS12:FILEPATH=.' "${first}/CMakeCache.txt"; then
   echo "reproducible.sh: ${first} signs its package; compare unsigned builds" >&2
   exit 2
 fi
-# Make sure the first tree's package is of its current DLL.
-cmake --build "${first}" --target zolodlv zolodlv_notices -j "${jobs}"
+# Make sure the first tree's package is of its current DLL and check.
+cmake --build "${first}" --target zolodlv zolodlv-check zolodlv_notices -j "${jobs}"
 rm -rf "${second}.out"
 cpack --config "${first}/CPackConfig.cmake" -B "${second}.out/first" >/dev/null
 
@@ -38,19 +38,21 @@ rm -rf "${second}"
 cmake -S . -B "${second}" --toolchain "${toolchain}" -DCMAKE_BUILD_TYPE=Release \
       -DZOLODLV_WERROR=ON -DZOLODLV_TESTS=OFF -DZOLODLV_BENCH=OFF -DZOLODLV_SIMULATOR=OFF \
       -DZOLODLV_SIGN_PKCS12= >/dev/null
-cmake --build "${second}" --target zolodlv zolodlv_notices -j "${jobs}"
+cmake --build "${second}" --target zolodlv zolodlv-check zolodlv_notices -j "${jobs}"
 cpack --config "${second}/CPackConfig.cmake" -B "${second}.out/second" >/dev/null
 
 first_zip="$(zip_in "${second}.out/first")"
 second_zip="$(zip_in "${second}.out/second")"
 echo "==> the two builds: ${first} and ${second}"
-sha256sum "${first}/bin/zolodlv.dll" "${second}/bin/zolodlv.dll" "${first_zip}" "${second_zip}"
+sha256sum "${first}/bin/zolodlv.dll" "${second}/bin/zolodlv.dll" \
+          "${first}/bin/zolodlv-check.exe" "${second}/bin/zolodlv-check.exe" "${first_zip}" "${second_zip}"
 status=0
 cmp "${first}/bin/zolodlv.dll" "${second}/bin/zolodlv.dll" || status=1
+cmp "${first}/bin/zolodlv-check.exe" "${second}/bin/zolodlv-check.exe" || status=1
 cmp "${first_zip}" "${second_zip}" || status=1
 if [ "${status}" -ne 0 ]; then
   echo "reproducible.sh: the two builds differ" >&2
   exit 1
 fi
-echo "==> reproducible: zolodlv.dll and $(basename "${first_zip}") are the same in both builds"
+echo "==> reproducible: zolodlv.dll, zolodlv-check.exe and $(basename "${first_zip}") are the same in both builds"
 cmake -E tar tvf "${second_zip}"
