@@ -42,9 +42,11 @@ struct CaseDef {
 
 struct GroupDef {
   const char* name;
-  // The longest the group's process may take before its case in progress is a FAIL.
+  // The longest the group's process may take before its case in progress is a FAIL; for a
+  // group that scales with the load, the limit for the default load (8 x 100 GETs).
   int timeLimitSeconds;
   std::vector<CaseDef> cases;
+  bool scalesWithLoad = false;
 };
 
 // Every group in the order the check runs them.

@@ -1,5 +1,6 @@
 #include "CaseHelpers.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "Embedded.h"
@@ -98,12 +99,24 @@ std::string VoidOrderCommand(const std::string& id, std::int32_t reason, std::in
          "\"/><Manager id=\"9001\"/></QP6Command></QP6Query>";
 }
 
+// Cut to `limit` bytes (never inside a UTF-8 sequence), line ends and tabs written as escapes,
+// so that what came stays on its report line.
 std::string Shortened(const std::string& text, std::size_t limit) {
-  if (text.size() <= limit) return text;
-  std::size_t cut = limit;
-  // Not inside a UTF-8 sequence.
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  return text.substr(0, cut) + "... (" + std::to_string(text.size()) + " bytes)";
+  std::size_t cut = std::min(limit, text.size());
+  while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+    --cut;
+  }
+  std::string out;
+  for (std::size_t i = 0; i < cut; ++i) {
+    switch (text[i]) {
+      case '\r': out += "\\r"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      default: out += text[i];
+    }
+  }
+  if (cut < text.size()) out.append("... (").append(std::to_string(text.size())).append(" bytes)");
+  return out;
 }
 
 std::string Described(const HttpAnswer& answer) {

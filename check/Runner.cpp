@@ -96,11 +96,16 @@ std::string OutputTail(const std::string& output) {
 GroupResults RunGroupProcesses(const Settings& settings, const GroupDef& group) {
   const std::string file = ResultsFile(settings, group);
   const std::string output = Utf8Of(PathOf(settings.workDir) / (std::string(group.name) + ".out"));
+  int limit = group.timeLimitSeconds;
+  if (group.scalesWithLoad) {
+    const double load = static_cast<double>(settings.threads) * settings.gets / 800.0;
+    if (load > 1) limit = static_cast<int>(limit * load);
+  }
   std::size_t first = 0;
   sys::ChildEnd end;
   bool lastCaseByProcess = false;
   while (first < group.cases.size()) {
-    end = sys::RunSelf(GroupArguments(settings, group.name, first), output, group.timeLimitSeconds);
+    end = sys::RunSelf(GroupArguments(settings, group.name, first), output, limit);
     const std::size_t done = ReadResults(file).cases.size();
     if (done >= group.cases.size()) {
       lastCaseByProcess = true;

@@ -214,7 +214,8 @@ GroupDef LoadGroup() {
           {{"load-bodies-right", BodiesRight},
            {"load-memory-per-get", MemoryPerGet,
             "wine's MSXML keeps a reference of its own on every transformed document, about "
-            "7.9 KB for each 200"}}};
+            "7.9 KB for each 200"}},
+          true};
 }
 
 }  // namespace check
