@@ -21,8 +21,8 @@ const char* const kSampleBodyHolds[] = {
     "<Dish id=\"1201\" quantity=\"1000\"/>",
     "<Dish id=\"1305\" quantity=\"2000\">",
 };
-const char* const kSampleBodyLacks[] = {"Борщ", "price=", "<Waiter", "<Station", "finished=",
-                                        "totalPieces=", "Оператор"};
+const char* const kSampleBodyLacks[] = {"Борщ",      "price=",       "<Waiter", "<Station",
+                                        "finished=", "totalPieces=", "Оператор"};
 
 // The body with the layout a serialiser may put between tags taken out (MSXML indents with tabs
 // and CR LF, libxml2 writes none); text inside elements is kept.
@@ -65,8 +65,8 @@ std::string SampleBodyProblem(const std::string& body) {
 }
 
 std::string FinishedAnswer(int totalPieces) {
-  std::string pieces =
-      totalPieces > 0 ? " totalPieces=\"" + std::to_string(totalPieces) + "\"" : " totalPieces=\"0\"";
+  std::string pieces = totalPieces > 0 ? " totalPieces=\"" + std::to_string(totalPieces) + "\""
+                                       : " totalPieces=\"0\"";
   return "<QP6QueryResult Status=\"Ok\"><Order guid=\"{3F2A1C44-8B1D-4E0A-9C51-0A1B2C3D1002}\" "
          "version=\"3\" finished=\"1\"" +
          pieces + "/></QP6QueryResult>";
@@ -85,17 +85,17 @@ std::string HostErrorAnswer(const std::string& errorText, int number) {
 std::string GetOrderCommand(const std::string& id) {
   return "<?xml version=\"1.0\" encoding=\"utf-8\"?><QP6Query>"
          "<QP6CMD CMD=\"GetOrder\"><Order><ExternalProps> <Prop name=\"101\" value=\"" +
-         id + "\"/><Prop name=\"{7DC7AF79-1D00-4573-BE8A-A02C6FA3B430}\" value=\"" +
-         id + "\"/></ExternalProps></Order></QP6CMD></QP6Query>";
+         id + "\"/><Prop name=\"{7DC7AF79-1D00-4573-BE8A-A02C6FA3B430}\" value=\"" + id +
+         "\"/></ExternalProps></Order></QP6CMD></QP6Query>";
 }
 
 std::string VoidOrderCommand(const std::string& id, std::int32_t reason, std::int32_t station) {
   return "<?xml version=\"1.0\" encoding=\"utf-8\"?><QP6Query>"
          "<QP6Command CMD=\"VoidOrder\" sendtovdu=\"0\" change_guids=\"1\"><Order><ExternalProps>"
          " <Prop name=\"101\" value=\"" +
-         id + "\"/><Prop name=\"{7DC7AF79-1D00-4573-BE8A-A02C6FA3B430}\" value=\"" +
-         id + "\"/></ExternalProps></Order><DeleteReason code=\"" +
-         std::to_string(reason) + "\"/><Station id=\"" + std::to_string(station) +
+         id + "\"/><Prop name=\"{7DC7AF79-1D00-4573-BE8A-A02C6FA3B430}\" value=\"" + id +
+         "\"/></ExternalProps></Order><DeleteReason code=\"" + std::to_string(reason) +
+         "\"/><Station id=\"" + std::to_string(station) +
          "\"/><Manager id=\"9001\"/></QP6Command></QP6Query>";
 }
 
@@ -109,10 +109,17 @@ std::string Shortened(const std::string& text, std::size_t limit) {
   std::string out;
   for (std::size_t i = 0; i < cut; ++i) {
     switch (text[i]) {
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      default: out += text[i];
+      case '\r':
+        out += "\\r";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        out += text[i];
     }
   }
   if (cut < text.size()) out.append("... (").append(std::to_string(text.size())).append(" bytes)");

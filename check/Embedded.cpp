@@ -22,13 +22,23 @@
 #define CHECK_LOCAL(name) ".hidden " CHECK_SYMBOL(name) "\n"
 #endif
 
-#define CHECK_EMBED(name, file)                                                     \
-  asm(CHECK_SECTION_BEGIN ".balign 16\n.global " CHECK_SYMBOL(name##_begin) \
-      "\n" CHECK_LOCAL(name##_begin) CHECK_SYMBOL(name##_begin) ":\n.incbin \"" file      \
-      "\"\n.global " CHECK_SYMBOL(name##_end) "\n" CHECK_LOCAL(name##_end)               \
-      CHECK_SYMBOL(name##_end) ":\n.byte 0\n" CHECK_SECTION_END);                            \
-  extern "C" const char name##_begin[];                                             \
+// One file between the symbols <name>_begin and <name>_end, and a zero byte after it.
+// clang-format off
+#define CHECK_EMBED(name, file)                \
+  asm(CHECK_SECTION_BEGIN                      \
+      ".balign 16\n"                           \
+      ".global " CHECK_SYMBOL(name##_begin) "\n" \
+      CHECK_LOCAL(name##_begin)                \
+      CHECK_SYMBOL(name##_begin) ":\n"         \
+      ".incbin \"" file "\"\n"                 \
+      ".global " CHECK_SYMBOL(name##_end) "\n" \
+      CHECK_LOCAL(name##_end)                  \
+      CHECK_SYMBOL(name##_end) ":\n"           \
+      ".byte 0\n"                              \
+      CHECK_SECTION_END);                      \
+  extern "C" const char name##_begin[];        \
   extern "C" const char name##_end[];
+// clang-format on
 
 CHECK_EMBED(check_errors32, CHECK_ERRORS32_FILE)
 CHECK_EMBED(check_order_xsd, CHECK_ORDER_XSD_FILE)

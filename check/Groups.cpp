@@ -3,7 +3,7 @@
 namespace check {
 
 const std::vector<GroupDef>& Groups() {
-  static const std::vector<GroupDef> groups{BoundaryGroup(), GetGroup(),  RequestGroup(),
+  static const std::vector<GroupDef> groups{BoundaryGroup(), GetGroup(),     RequestGroup(),
                                             EncodingGroup(), HostileGroup(), LogGroup(),
                                             LoadGroup(),     EndGroup()};
   return groups;

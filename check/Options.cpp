@@ -35,7 +35,8 @@ std::optional<Settings> ParseOptions(const std::vector<std::string>& args, std::
       const std::string* text = value("a number");
       if (text == nullptr) return std::nullopt;
       const bool threads = arg == "--threads";
-      if (!ReadCount(*text, 1, threads ? 64 : 100000, threads ? &settings.threads : &settings.gets)) {
+      if (!ReadCount(*text, 1, threads ? 64 : 100000,
+                     threads ? &settings.threads : &settings.gets)) {
         *error = arg + " takes a whole number from 1 to " + (threads ? "64" : "100000") +
                  ", not \"" + *text + "\"";
         return std::nullopt;
@@ -76,8 +77,8 @@ std::vector<std::string> GroupArguments(const Settings& settings, const std::str
   std::vector<std::string> args{settings.modulePath, "--threads", std::to_string(settings.threads),
                                 "--gets", std::to_string(settings.gets)};
   if (settings.quick) args.push_back("--quick");
-  for (std::string arg : {std::string(kGroupOption), group, std::to_string(firstCase),
-                          settings.workDir}) {
+  for (std::string arg :
+       {std::string(kGroupOption), group, std::to_string(firstCase), settings.workDir}) {
     args.push_back(std::move(arg));
   }
   return args;

@@ -40,9 +40,12 @@ std::string JsonValue(const std::string& text) {
 
 const char* VerdictName(Verdict verdict) {
   switch (verdict) {
-    case Verdict::Passed: return "passed";
-    case Verdict::Failed: return "failed";
-    case Verdict::NotJudged: return "not judged under wine";
+    case Verdict::Passed:
+      return "passed";
+    case Verdict::Failed:
+      return "failed";
+    case Verdict::NotJudged:
+      return "not judged under wine";
   }
   return "failed";
 }
@@ -67,8 +70,8 @@ int ExitCode(const Report& report) {
 std::string HeaderText(const Report& report) {
   std::string text = "zolodlv-check " + report.checkVersion + "\n";
   for (const auto& [label, value] : report.environment) {
-    text += "  " + label + std::string(label.size() < 14 ? 14 - label.size() : 1, ' ') + value +
-            "\n";
+    text +=
+        "  " + label + std::string(label.size() < 14 ? 14 - label.size() : 1, ' ') + value + "\n";
   }
   if (report.underWine) {
     text += "  under wine    yes: a case that wine's MSXML cannot pass is not judged here\n";
@@ -104,8 +107,8 @@ std::string SummaryLine(const Report& report) {
     return "the module could not be loaded: " + report.loadFailure + "\n";
   }
   const Counts counts = Count(report.cases);
-  std::string line = std::to_string(counts.passed) + " passed, " + std::to_string(counts.failed) +
-                     " failed";
+  std::string line =
+      std::to_string(counts.passed) + " passed, " + std::to_string(counts.failed) + " failed";
   if (report.underWine) line += ", " + std::to_string(counts.notJudged) + " not judged";
   return line + "\n";
 }
@@ -118,17 +121,18 @@ std::string JsonText(const Report& report) {
             JsonString(report.environment[i].second);
   }
   json += std::string("\n  },\n  \"underWine\": ") + (report.underWine ? "true" : "false") + ",\n";
-  if (!report.loadFailure.empty()) json += "  \"loadFailure\": " + JsonString(report.loadFailure) + ",\n";
+  if (!report.loadFailure.empty())
+    json += "  \"loadFailure\": " + JsonString(report.loadFailure) + ",\n";
   json += "  \"cases\": [";
   for (std::size_t i = 0; i < report.cases.size(); ++i) {
     const CaseResult& c = report.cases[i];
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", c.seconds);
     json += std::string(i == 0 ? "\n" : ",\n") + "    {\"group\": " + JsonString(c.group) +
-            ", \"name\": " + JsonString(c.name) + ", \"result\": " +
-            JsonString(VerdictName(c.verdict)) + ", \"expected\": " + JsonString(c.expected) +
-            ", \"got\": " + JsonString(c.got) + ", \"reason\": " + JsonString(c.reason) +
-            ", \"durationSeconds\": " + seconds + "}";
+            ", \"name\": " + JsonString(c.name) +
+            ", \"result\": " + JsonString(VerdictName(c.verdict)) +
+            ", \"expected\": " + JsonString(c.expected) + ", \"got\": " + JsonString(c.got) +
+            ", \"reason\": " + JsonString(c.reason) + ", \"durationSeconds\": " + seconds + "}";
   }
   json += "\n  ],\n  \"load\": {";
   const auto& figures = report.figures.All();

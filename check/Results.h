@@ -24,7 +24,9 @@ struct CaseResult {
 // Figures a case reports beside its result (the load case's throughput, for instance).
 class Figures {
  public:
-  void Set(std::string name, std::string value) { all_.emplace_back(std::move(name), std::move(value)); }
+  void Set(std::string name, std::string value) {
+    all_.emplace_back(std::move(name), std::move(value));
+  }
   const std::vector<std::pair<std::string, std::string>>& All() const { return all_; }
 
  private:

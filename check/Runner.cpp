@@ -3,8 +3,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 
 #include "Case.h"
@@ -160,8 +160,7 @@ std::string LoadFailure(const std::string& path) {
 
 int RunCheck(Settings settings) {
   if (settings.modulePath.empty()) {
-    settings.modulePath =
-        Utf8Of(PathOf(sys::SelfPath()).parent_path() / sys::DefaultModuleName());
+    settings.modulePath = Utf8Of(PathOf(sys::SelfPath()).parent_path() / sys::DefaultModuleName());
   }
   settings.modulePath = sys::FullPath(settings.modulePath);
   settings.underWine = sys::UnderWine();

@@ -21,8 +21,8 @@ Outcome DllInfo(CaseContext& context) {
   std::int32_t error = -1;
   const bool accepted = module.INITDLL(0, 0, 3, 0, &info, &error) != qp6False;
   const std::string description(info.Description.Chars, info.Description.Length);
-  const std::string expected = std::string("INITDLL(type 3) true, DLL type 3, version 13, \"") +
-                               kDescription + "\"";
+  const std::string expected =
+      std::string("INITDLL(type 3) true, DLL type 3, version 13, \"") + kDescription + "\"";
   const std::string got = std::string("INITDLL ") + (accepted ? "true" : "false") + ", DLL type " +
                           std::to_string(info.DLLtype) + ", version " +
                           std::to_string(info.DLLVersion) + ", \"" + description + "\"";
@@ -87,11 +87,17 @@ GroupDef BoundaryGroup() {
           {{"exports", Exports},
            {"dll-info-and-description", DllInfo},
            {"gate-refuses-old-database",
-            [](CaseContext& c) { return Gate(c, {88, 22, 11, 22}, "database version 88"); }},
+            [](CaseContext& c) {
+              return Gate(c, {88, 22, 11, 22}, "database version 88");
+            }},
            {"gate-refuses-newer-interface",
-            [](CaseContext& c) { return Gate(c, {89, 23, 3, 22}, "interface version 23 offered"); }},
+            [](CaseContext& c) {
+              return Gate(c, {89, 23, 3, 22}, "interface version 23 offered");
+            }},
            {"gate-accepts-this-host",
-            [](CaseContext& c) { return Gate(c, {89, 22, 0, 22}, "database 89, interface 22"); }},
+            [](CaseContext& c) {
+              return Gate(c, {89, 22, 0, 22}, "database 89, interface 22");
+            }},
            {"event-options", EventOptions}}};
 }
 

@@ -39,8 +39,9 @@ Outcome Answered(CaseContext& context, const std::string& hostAnswer, std::int32
   for (Route route : {Route::Url, Route::Document}) {
     const HttpAnswer answer = Ask(delivery, route, "2002");
     if (answer.status != status || answer.body != body) {
-      return Fail(expected, std::string(route == Route::Url ? "getHTTPContent: " : "getHTTPContent2: ") +
-                                Described(answer));
+      return Fail(expected,
+                  std::string(route == Route::Url ? "getHTTPContent: " : "getHTTPContent2: ") +
+                      Described(answer));
     }
   }
   return Pass(expected);
@@ -49,15 +50,16 @@ Outcome Answered(CaseContext& context, const std::string& hostAnswer, std::int32
 Outcome UnsuitableUrls(CaseContext& context) {
   Delivery delivery(context.module.Loader(), {});
   delivery.xml.Script("GetOrder", SampleAnswer());
-  const char* const urls[] = {"zolo_getorder/9.xml", "/zolo_getorder/.xml", "/ZOLO_GETORDER/9.xml",
-                              "/zolo_getorder/9.json", "/orders/9.xml", ""};
+  const char* const urls[] = {"zolo_getorder/9.xml",  "/zolo_getorder/.xml",
+                              "/ZOLO_GETORDER/9.xml", "/zolo_getorder/9.json",
+                              "/orders/9.xml",        ""};
   const std::string expected = "404 for every unsuitable URL, nothing sent to the host";
   for (const char* url : urls) {
     const HttpAnswer first = delivery.Get(url, 200);
     const HttpAnswer second = delivery.Get2(RequestDocument(url, "GET"), 200);
     if (first.status != 404 || second.status != 404) {
-      return Fail(expected, std::string("\"") + url + "\": " + Described(first) + " / " +
-                                Described(second));
+      return Fail(expected,
+                  std::string("\"") + url + "\": " + Described(first) + " / " + Described(second));
     }
   }
   if (!delivery.Commands().empty()) return Fail(expected, "sent " + Listed(delivery.Commands()));
@@ -109,24 +111,23 @@ Outcome DeleteVoids(CaseContext& context) {
 }  // namespace
 
 GroupDef GetGroup() {
-  return {"get",
-          60,
-          {{"get-200-valid-body", [](CaseContext& c) { return SampleBody(c, Route::Url); }},
-           {"get2-200-valid-body", [](CaseContext& c) { return SampleBody(c, Route::Document); }},
-           {"get-404-order-not-found",
-            [](CaseContext& c) { return Answered(c, NotFoundAnswer(), 404, "Order not found"); }},
-           {"get-404-order-deleted",
-            [](CaseContext& c) { return Answered(c, FinishedAnswer(0), 404, "Order was deleted"); }},
-           {"get-500-order-fully-paid",
-            [](CaseContext& c) {
-              return Answered(c, FinishedAnswer(4), 500, "Order was fully paid");
-            }},
-           {"get-500-host-error-text",
-            [](CaseContext& c) {
-              return Answered(c, HostErrorAnswer("Сервер занят &amp; busy", 17), 500,
-                              "Сервер занят & busy");
-            }},
-           {"get-404-unsuitable-urls", UnsuitableUrls}}};
+  return {
+      "get",
+      60,
+      {{"get-200-valid-body", [](CaseContext& c) { return SampleBody(c, Route::Url); }},
+       {"get2-200-valid-body", [](CaseContext& c) { return SampleBody(c, Route::Document); }},
+       {"get-404-order-not-found",
+        [](CaseContext& c) { return Answered(c, NotFoundAnswer(), 404, "Order not found"); }},
+       {"get-404-order-deleted",
+        [](CaseContext& c) { return Answered(c, FinishedAnswer(0), 404, "Order was deleted"); }},
+       {"get-500-order-fully-paid",
+        [](CaseContext& c) { return Answered(c, FinishedAnswer(4), 500, "Order was fully paid"); }},
+       {"get-500-host-error-text",
+        [](CaseContext& c) {
+          return Answered(c, HostErrorAnswer("Сервер занят &amp; busy", 17), 500,
+                          "Сервер занят & busy");
+        }},
+       {"get-404-unsuitable-urls", UnsuitableUrls}}};
 }
 
 GroupDef RequestGroup() {

@@ -112,8 +112,7 @@ GroupDef HostileGroup() {
            {"hostile-external-entity", ExternalEntity},
            {"hostile-deep-nesting", DeepNesting},
            {"hostile-large-text", LargeText},
-           {"hostile-not-xml",
-            [](CaseContext& c) {
+           {"hostile-not-xml", [](CaseContext& c) {
               return Timed(c, "H-NOTXML", "this is not XML <at all", [](const HttpAnswer& got) {
                 return Refused(got, "an answer that is not XML");
               });

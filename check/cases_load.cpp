@@ -76,7 +76,8 @@ Timing OnThreads(int threads, int warmUp, int gets, const std::function<void(int
     });
   }
   for (std::thread& thread : pool) thread.join();
-  for (auto& mine : each) timing.milliseconds.insert(timing.milliseconds.end(), mine.begin(), mine.end());
+  for (auto& mine : each)
+    timing.milliseconds.insert(timing.milliseconds.end(), mine.begin(), mine.end());
   std::sort(timing.milliseconds.begin(), timing.milliseconds.end());
   return timing;
 }
@@ -93,8 +94,8 @@ void ModuleRun(CaseContext& context, LoadRun& run) {
     hostsim::LeanStream response;
     std::int32_t status = 0;
     http->getHTTPContent(url.c_str(), 0, nullptr, &response, &status);
-    run.bodyProblem = status == 200 ? SampleBodyProblem(response.bytes)
-                                    : "status " + std::to_string(status);
+    run.bodyProblem =
+        status == 200 ? SampleBodyProblem(response.bytes) : "status " + std::to_string(status);
     for (std::string& body : bodies) body = response.bytes;
   }
   auto get = [&](int t) {
@@ -109,7 +110,8 @@ void ModuleRun(CaseContext& context, LoadRun& run) {
   };
   run.module = OnThreads(
       run.threads, std::min(run.gets, 10), run.gets, get,
-      [&] { run.memoryBefore = sys::MemoryInUse(); }, [&] { run.memoryAfter = sys::MemoryInUse(); });
+      [&] { run.memoryBefore = sys::MemoryInUse(); },
+      [&] { run.memoryAfter = sys::MemoryInUse(); });
   http->Release();
   context.module.Loader().DONEDLL();
   for (int n : wrong) run.wrongBodies += n;
@@ -127,14 +129,16 @@ void BareRun(LoadRun& run) {
 #else
   auto work = [&](int) { bare::PlainGet(stylesheet, answer); };
 #endif
-  run.bare = OnThreads(run.threads, std::min(run.gets, 10), run.gets, work, [] {}, [] {});
+  run.bare = OnThreads(
+      run.threads, std::min(run.gets, 10), run.gets, work, [] {}, [] {});
 }
 
 const LoadRun& TheLoadRun(CaseContext& context) {
   static std::optional<LoadRun> run;
   if (run) return *run;
   LoadRun fresh;
-  fresh.threads = context.settings.quick ? std::min(context.settings.threads, 2) : context.settings.threads;
+  fresh.threads =
+      context.settings.quick ? std::min(context.settings.threads, 2) : context.settings.threads;
   fresh.gets = context.settings.quick ? std::min(context.settings.gets, 20) : context.settings.gets;
   ModuleRun(context, fresh);
   BareRun(fresh);
@@ -150,7 +154,8 @@ std::string Number(double value, int decimals = 1) {
 
 double Percentile(const Timing& timing, double fraction) {
   if (timing.milliseconds.empty()) return 0;
-  const auto at = static_cast<std::size_t>(fraction * static_cast<double>(timing.milliseconds.size() - 1));
+  const auto at =
+      static_cast<std::size_t>(fraction * static_cast<double>(timing.milliseconds.size() - 1));
   return timing.milliseconds[at];
 }
 
@@ -166,8 +171,8 @@ double GrowthPerGet(const LoadRun& run) {
 void Report(const LoadRun& run, Figures& figures) {
   figures.Set("threads", std::to_string(run.threads));
   figures.Set("getsPerThread", std::to_string(run.gets));
-  for (const auto& [name, timing] : {std::pair<const char*, const Timing*>{"module", &run.module},
-                                     {"bare", &run.bare}}) {
+  for (const auto& [name, timing] :
+       {std::pair<const char*, const Timing*>{"module", &run.module}, {"bare", &run.bare}}) {
     figures.Set(std::string(name) + "GetsPerSecond", Number(PerSecond(run, *timing)));
     figures.Set(std::string(name) + "P50Ms", Number(Percentile(*timing, 0.5), 2));
     figures.Set(std::string(name) + "P99Ms", Number(Percentile(*timing, 0.99), 2));

@@ -24,5 +24,7 @@ int main() {
   return check::Main(args);
 }
 #else
-int main(int argc, char** argv) { return check::Main(std::vector<std::string>(argv + 1, argv + argc)); }
+int main(int argc, char** argv) {
+  return check::Main(std::vector<std::string>(argv + 1, argv + argc));
+}
 #endif

@@ -31,8 +31,7 @@ void Trim(std::string& text) {
 std::string SchemaProblem(const std::string& body) {
   const std::string_view xsd = embedded::OrderSchema();
   std::string messages;
-  xmlSchemaParserCtxt* parser =
-      xmlSchemaNewMemParserCtxt(xsd.data(), static_cast<int>(xsd.size()));
+  xmlSchemaParserCtxt* parser = xmlSchemaNewMemParserCtxt(xsd.data(), static_cast<int>(xsd.size()));
   xmlSchemaSetParserErrors(parser, Collect, Collect, &messages);
   xmlSchema* schema = xmlSchemaParse(parser);
   xmlSchemaFreeParserCtxt(parser);
@@ -42,8 +41,9 @@ std::string SchemaProblem(const std::string& body) {
   }
   std::string problem;
   xmlParserCtxt* reader = xmlNewParserCtxt();
-  xmlDoc* doc = xmlCtxtReadMemory(reader, body.data(), static_cast<int>(body.size()), nullptr,
-                                  nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  xmlDoc* doc =
+      xmlCtxtReadMemory(reader, body.data(), static_cast<int>(body.size()), nullptr, nullptr,
+                        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
   if (doc == nullptr) {
     const xmlError* error = xmlCtxtGetLastError(reader);
     problem = std::string("not well-formed: ") +

@@ -87,7 +87,8 @@ std::string SchemaProblem(const std::string& body) {
     return "MSXML 6's schema cache could not be created";
   }
   const bare::Bstr noNamespace(L"");
-  if (FAILED(cache.p->add(noNamespace.b, Dispatch(schema.p)))) return "the schema cache refused order.xsd";
+  if (FAILED(cache.p->add(noNamespace.b, Dispatch(schema.p))))
+    return "the schema cache refused order.xsd";
 
   Com<IXMLDOMDocument2> doc;
   if (FAILED(NewDocument(doc))) return "MSXML 6's document could not be created";

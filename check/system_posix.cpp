@@ -92,7 +92,9 @@ int MatchPath(dl_phdr_info* info, std::size_t /*size*/, void* data) {
   return search->found ? 1 : 0;
 }
 
-std::string FirstWord(const std::string& text) { return text.substr(0, text.find_first_of(" \t\n")); }
+std::string FirstWord(const std::string& text) {
+  return text.substr(0, text.find_first_of(" \t\n"));
+}
 
 }  // namespace
 
@@ -146,8 +148,8 @@ ChildEnd RunSelf(const std::vector<std::string>& args, const std::string& output
   if (WIFSIGNALED(status)) {
     end.normalExit = false;
     end.code = static_cast<unsigned long>(WTERMSIG(status));
-    end.description = "signal " + std::to_string(WTERMSIG(status)) + " (" +
-                      strsignal(WTERMSIG(status)) + ")";
+    end.description =
+        "signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
   } else {
     end.code = static_cast<unsigned long>(WEXITSTATUS(status));
     end.description = "exit code " + std::to_string(end.code);
@@ -222,7 +224,6 @@ bool ToAnsi(const std::string& utf8, std::string* out) {
   return Convert(AnsiCodePageName().c_str(), "UTF-8", utf8, out);
 }
 
-
 std::string Utf16Bytes(const std::string& utf8) {
   std::string out;
   Convert("UTF-16LE", "UTF-8", utf8, &out);
@@ -243,8 +244,8 @@ std::vector<std::pair<std::string, std::string>> Describe(const std::string& mod
           {"process", std::to_string(sizeof(void*) * 8) + "-bit"},
           {"code pages", "ANSI " + AnsiCodePageName() + " (ZOLODLV_ANSI_CODEPAGE)"},
           {"user locale", locale != nullptr && *locale != '\0' ? locale : "C"},
-          {"XML library", std::string("libxml2 ") + xmlParserVersion + ", libxslt " +
-                              xsltEngineVersion}};
+          {"XML library",
+           std::string("libxml2 ") + xmlParserVersion + ", libxslt " + xsltEngineVersion}};
 }
 
 std::string AnsiPath(const std::string& path) {

@@ -19,8 +19,8 @@ namespace {
 
 std::wstring Wide(const std::string& utf8) {
   if (utf8.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                    nullptr, 0);
+  const int n =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(n), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
   return wide;
@@ -28,8 +28,8 @@ std::wstring Wide(const std::string& utf8) {
 
 std::string Narrow(const std::wstring& wide) {
   if (wide.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                    nullptr, 0, nullptr, nullptr);
+  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
+                                    0, nullptr, nullptr);
   std::string utf8(static_cast<std::size_t>(n), '\0');
   WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n,
                       nullptr, nullptr);
@@ -75,14 +75,22 @@ std::wstring Quoted(const std::wstring& arg) {
 
 const char* ExceptionName(unsigned long code) {
   switch (code) {
-    case 0xC0000005: return "access violation";
-    case 0xC00000FD: return "stack overflow";
-    case 0xC0000094: return "integer division by zero";
-    case 0xC000001D: return "illegal instruction";
-    case 0xC0000409: return "stack buffer overrun";
-    case 0xC0000374: return "heap corruption";
-    case 0xE06D7363: return "C++ exception";
-    default: return "exception";
+    case 0xC0000005:
+      return "access violation";
+    case 0xC00000FD:
+      return "stack overflow";
+    case 0xC0000094:
+      return "integer division by zero";
+    case 0xC000001D:
+      return "illegal instruction";
+    case 0xC0000409:
+      return "stack buffer overrun";
+    case 0xC0000374:
+      return "heap corruption";
+    case 0xE06D7363:
+      return "C++ exception";
+    default:
+      return "exception";
   }
 }
 
@@ -158,12 +166,18 @@ std::string Sha256(const std::wstring& path) {
 // The names of the verdicts a system may have no message text for.
 std::string TrustErrorName(unsigned long code) {
   switch (code) {
-    case 0x80096010: return "the file does not match its signature (TRUST_E_BAD_DIGEST)";
-    case 0x800B0109: return "the certificate chain ends in an untrusted root (CERT_E_UNTRUSTEDROOT)";
-    case 0x800B0101: return "the certificate has expired (CERT_E_EXPIRED)";
-    case 0x80096004: return "the certificate's signature is not valid (TRUST_E_CERT_SIGNATURE)";
-    case 0x800B010A: return "the certificate chain is incomplete (CERT_E_CHAINING)";
-    default: return "WinVerifyTrust refused the signature";
+    case 0x80096010:
+      return "the file does not match its signature (TRUST_E_BAD_DIGEST)";
+    case 0x800B0109:
+      return "the certificate chain ends in an untrusted root (CERT_E_UNTRUSTEDROOT)";
+    case 0x800B0101:
+      return "the certificate has expired (CERT_E_EXPIRED)";
+    case 0x80096004:
+      return "the certificate's signature is not valid (TRUST_E_CERT_SIGNATURE)";
+    case 0x800B010A:
+      return "the certificate chain is incomplete (CERT_E_CHAINING)";
+    default:
+      return "WinVerifyTrust refused the signature";
   }
 }
 
@@ -216,8 +230,8 @@ std::string RegistryText(const wchar_t* key, const wchar_t* name) {
 std::string WindowsVersion() {
   using RtlGetVersionProc = LONG(WINAPI*)(OSVERSIONINFOW*);
   HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  auto rtlGetVersion =
-      reinterpret_cast<RtlGetVersionProc>(reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")));
+  auto rtlGetVersion = reinterpret_cast<RtlGetVersionProc>(
+      reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")));
   OSVERSIONINFOW info{};
   info.dwOSVersionInfoSize = sizeof info;
   std::string text = "unknown";
@@ -298,8 +312,8 @@ ChildEnd RunSelf(const std::vector<std::string>& args, const std::string& output
   startup.hStdError = output;
   PROCESS_INFORMATION process{};
   ChildEnd end;
-  if (!CreateProcessW(self.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                      nullptr, &startup, &process)) {
+  if (!CreateProcessW(self.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                      &startup, &process)) {
     end.normalExit = false;
     end.code = GetLastError();
     end.description = "could not start the group's process: " + MessageText(end.code);
@@ -313,7 +327,8 @@ ChildEnd RunSelf(const std::vector<std::string>& args, const std::string& output
     TerminateProcess(process.hProcess, 1);
     WaitForSingleObject(process.hProcess, INFINITE);
     end.timedOut = true;
-    end.description = "no answer within the time limit of " + std::to_string(timeLimitSeconds) + " s";
+    end.description =
+        "no answer within the time limit of " + std::to_string(timeLimitSeconds) + " s";
   }
   DWORD code = 0;
   GetExitCodeProcess(process.hProcess, &code);
@@ -342,7 +357,9 @@ bool LoadForGood(const std::string& path, std::string* error) {
   return false;
 }
 
-bool StillMapped(const std::string& path) { return GetModuleHandleW(Wide(path).c_str()) != nullptr; }
+bool StillMapped(const std::string& path) {
+  return GetModuleHandleW(Wide(path).c_str()) != nullptr;
+}
 
 bool UnloadsLibraries() { return true; }
 
@@ -403,12 +420,18 @@ bool UnderWine() {
 std::string AnsiCodePageName() {
   const UINT page = GetACP();
   switch (page) {
-    case 65001: return "utf-8";
-    case 932: return "shift_jis";
-    case 936: return "gb2312";
-    case 949: return "ks_c_5601-1987";
-    case 950: return "big5";
-    default: return "windows-" + std::to_string(page);
+    case 65001:
+      return "utf-8";
+    case 932:
+      return "shift_jis";
+    case 936:
+      return "gb2312";
+    case 949:
+      return "ks_c_5601-1987";
+    case 950:
+      return "big5";
+    default:
+      return "windows-" + std::to_string(page);
   }
 }
 
@@ -421,15 +444,16 @@ std::string Utf16Bytes(const std::string& utf8) {
 
 std::vector<std::pair<std::string, std::string>> Describe(const std::string& modulePath) {
   const std::wstring path = Wide(modulePath);
-  return {{"module", modulePath},
-          {"file version", FileVersion(path)},
-          {"SHA-256", Sha256(path)},
-          {"signature", Signature(path)},
-          {"Windows", WindowsVersion()},
-          {"process", Bitness()},
-          {"code pages", "ANSI " + std::to_string(GetACP()) + ", OEM " + std::to_string(GetOEMCP())},
-          {"user locale", UserLocale()},
-          {"MSXML 6", MsxmlVersion()}};
+  return {
+      {"module", modulePath},
+      {"file version", FileVersion(path)},
+      {"SHA-256", Sha256(path)},
+      {"signature", Signature(path)},
+      {"Windows", WindowsVersion()},
+      {"process", Bitness()},
+      {"code pages", "ANSI " + std::to_string(GetACP()) + ", OEM " + std::to_string(GetOEMCP())},
+      {"user locale", UserLocale()},
+      {"MSXML 6", MsxmlVersion()}};
 }
 
 std::string AnsiPath(const std::string& path) {

@@ -1,8 +1,8 @@
-#include "bare_get.h"
-
 #include <libxml/parser.h>
 #include <libxslt/transform.h>
 #include <libxslt/xsltutils.h>
+
+#include "bare_get.h"
 
 namespace bare {
 
@@ -20,8 +20,8 @@ int PlainTransform(xsltStylesheet* style, const std::string& answer) {
 }
 
 int PlainGet(const std::string& stylesheet, const std::string& answer) {
-  xmlDoc* styleDoc = xmlReadMemory(stylesheet.data(), static_cast<int>(stylesheet.size()),
-                                   nullptr, nullptr, XML_PARSE_NONET);
+  xmlDoc* styleDoc = xmlReadMemory(stylesheet.data(), static_cast<int>(stylesheet.size()), nullptr,
+                                   nullptr, XML_PARSE_NONET);
   xsltStylesheet* style = xsltParseStylesheetDoc(styleDoc);
   const int length = PlainTransform(style, answer);
   xsltFreeStylesheet(style);

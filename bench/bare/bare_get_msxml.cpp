@@ -1,11 +1,10 @@
-#include "bare_get.h"
-
 #include <cstdio>
 #include <cwchar>
 #include <mutex>
 #include <stdexcept>
 #include <utility>
 
+#include "bare_get.h"
 #include "msxml_com.h"
 
 namespace bare {

@@ -26,8 +26,8 @@ void* NewLeanBuffer(std::int32_t size) {
 void QP6_CALL LeanXml::ProcessXMLCommand(std::int32_t /*Reserved*/, const char* Request,
                                          std::int32_t Length, void** Answer) {
   if (Answer == nullptr) return;
-  const std::string_view request =
-      Request != nullptr && Length > 0 ? std::string_view(Request, static_cast<std::size_t>(Length))
+  const std::string_view request = Request != nullptr && Length > 0
+                                       ? std::string_view(Request, static_cast<std::size_t>(Length))
                                        : std::string_view();
   for (const auto& [key, answer] : answers_) {
     if (request.find(key) == std::string_view::npos) continue;

@@ -1,8 +1,8 @@
 #include "ModuleLoader.h"
 
-#include "SystemLoader.h"
-
 #include <string>
+
+#include "SystemLoader.h"
 
 namespace hostsim {
 

@@ -39,9 +39,9 @@ struct RealModule {
 #if defined(_WIN32)
 void* OpenBeside() {
   HMODULE self = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                         GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCWSTR>(&OpenBeside), &self);
+  GetModuleHandleExW(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+      reinterpret_cast<LPCWSTR>(&OpenBeside), &self);
   wchar_t path[MAX_PATH] = {};
   GetModuleFileNameW(self, path, MAX_PATH);
   std::wstring beside(path);
@@ -69,8 +69,10 @@ const RealModule& Real() {
     if (module == nullptr) return r;
     r.INITDLL = reinterpret_cast<tINITDLL>(Find(module, "INITDLL"));
     r.DONEDLL = reinterpret_cast<tDONEDLL>(Find(module, "DONEDLL"));
-    r.GetQP6ServerInterface = reinterpret_cast<tGetQP6Interface>(Find(module, "GetQP6ServerInterface"));
-    r.GetQP6ClientInterface = reinterpret_cast<tGetQP6Interface>(Find(module, "GetQP6ClientInterface"));
+    r.GetQP6ServerInterface =
+        reinterpret_cast<tGetQP6Interface>(Find(module, "GetQP6ServerInterface"));
+    r.GetQP6ClientInterface =
+        reinterpret_cast<tGetQP6Interface>(Find(module, "GetQP6ClientInterface"));
     r.QP6InterfaceServerEvents =
         reinterpret_cast<tQP6InterfaceEvents>(Find(module, "QP6InterfaceServerEvents"));
     r.QP6InterfaceClientEvents =
@@ -127,7 +129,8 @@ void QP6_CALL BrokenGet(iQP6HttpServerInterface* self, const char16_t* URL, std:
   realGet.load()(self, URL, Unused, Request, &body, Status);
   const std::size_t at = body.bytes.find("<Order guid=\"{");
   if (at != std::string::npos) body.bytes[at + 14] = 'G';
-  if (Response != nullptr) Response->Write(body.bytes.data(), static_cast<std::int32_t>(body.bytes.size()));
+  if (Response != nullptr)
+    Response->Write(body.bytes.data(), static_cast<std::int32_t>(body.bytes.size()));
 #elif BROKEN_FAULT == 3
   realGet.load()(self, URL, Unused, Request, Response, Status);
   auto* string = new Kept;
@@ -198,7 +201,8 @@ extern "C" {
 BROKEN_EXPORT qp6Bool QP6_CALL INITDLL(std::uint32_t a, std::uint32_t b, std::int32_t DLLType,
                                        std::uint32_t c, tDLLInfo* DLLInfo,
                                        std::int32_t* ErrorCode) noexcept {
-  return Real().INITDLL != nullptr ? Real().INITDLL(a, b, DLLType, c, DLLInfo, ErrorCode) : qp6False;
+  return Real().INITDLL != nullptr ? Real().INITDLL(a, b, DLLType, c, DLLInfo, ErrorCode)
+                                   : qp6False;
 }
 
 BROKEN_EXPORT void QP6_CALL DONEDLL() noexcept {
