@@ -153,7 +153,9 @@ osslsigncode verify -CAfile "${work}/cert.pem" -in "${work}/package/unpacked/zol
 echo "==> the signed site check on the signed DLL under wine"
 "${wine_env[@]}" wine "${work}/package/unpacked/zolodlv-check.exe" --quick > "${work}/check.out" 2>&1 ||
   { cat "${work}/check.out" >&2; echo "FAILED: the site check on the signed DLL" >&2; failures=$((failures + 1)); }
-if ! grep -q "signed by zolodlv throwaway signer" "${work}/check.out"; then
+if grep -q "signed by zolodlv throwaway signer" "${work}/check.out"; then
+  echo "ok: $(grep -m 1 ' signature ' "${work}/check.out" | sed 's/^ *//'); $(tail -n 1 "${work}/check.out")"
+else
   cat "${work}/check.out" >&2
   echo "FAILED: the site check's report does not name the DLL's signer" >&2
   failures=$((failures + 1))
