@@ -82,23 +82,6 @@ std::string HostErrorAnswer(const std::string& errorText, int number) {
          std::to_string(number) + "\"/>";
 }
 
-std::string GetOrderCommand(const std::string& id) {
-  return "<?xml version=\"1.0\" encoding=\"utf-8\"?><QP6Query>"
-         "<QP6CMD CMD=\"GetOrder\"><Order><ExternalProps> <Prop name=\"101\" value=\"" +
-         id + "\"/><Prop name=\"{7DC7AF79-1D00-4573-BE8A-A02C6FA3B430}\" value=\"" + id +
-         "\"/></ExternalProps></Order></QP6CMD></QP6Query>";
-}
-
-std::string VoidOrderCommand(const std::string& id, std::int32_t reason, std::int32_t station) {
-  return "<?xml version=\"1.0\" encoding=\"utf-8\"?><QP6Query>"
-         "<QP6Command CMD=\"VoidOrder\" sendtovdu=\"0\" change_guids=\"1\"><Order><ExternalProps>"
-         " <Prop name=\"101\" value=\"" +
-         id + "\"/><Prop name=\"{7DC7AF79-1D00-4573-BE8A-A02C6FA3B430}\" value=\"" + id +
-         "\"/></ExternalProps></Order><DeleteReason code=\"" + std::to_string(reason) +
-         "\"/><Station id=\"" + std::to_string(station) +
-         "\"/><Manager id=\"9001\"/></QP6Command></QP6Query>";
-}
-
 // Cut to `limit` bytes (never inside a UTF-8 sequence), line ends and tabs written as escapes,
 // so that what came stays on its report line.
 std::string Shortened(const std::string& text, std::size_t limit) {

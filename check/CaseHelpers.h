@@ -8,6 +8,7 @@
 
 #include "Case.h"
 #include "CheckHost.h"
+#include "ModuleCommands.h"
 #include "Options.h"
 
 namespace check {
@@ -28,8 +29,8 @@ std::string NotFoundAnswer();
 std::string HostErrorAnswer(const std::string& errorText, int number);
 
 // The GetOrder and VoidOrder commands the module sends for an id (written as attribute text).
-std::string GetOrderCommand(const std::string& id);
-std::string VoidOrderCommand(const std::string& id, std::int32_t reason, std::int32_t station);
+using hostsim::GetOrderCommand;
+using hostsim::VoidOrderCommand;
 
 // "status N, body "..."" cut to a readable length.
 std::string Described(const HttpAnswer& answer);
