@@ -55,7 +55,8 @@ Outcome Gate(CaseContext& context, const GateTry& attempt, const char* what) {
   // The module keeps the host until DONEDLL; this host lives no longer than the case.
   module.DONEDLL();
   const std::string expected = std::string(what) + ": code " + std::to_string(attempt.code) +
-                               ", offered version left as " + std::to_string(attempt.versionAfter) +
+                               ", the version argument then " +
+                               std::to_string(attempt.versionAfter) +
                                (attempt.code == 0 ? ", an object" : ", no object");
   const std::string got = "code " + std::to_string(code) + ", version " + std::to_string(version) +
                           (object != nullptr ? ", an object" : ", no object");
