@@ -1,10 +1,11 @@
 # The release for the host's integrator: `cmake --build --preset mingw32 --target package`
-# makes zolodlv-<version>-win32.zip, with the DLL, the documents below and the SHA-256 sums of
-# them all, and beside it zolodlv-<version>-win32.msi, which installs the same files
-# (cmake/PackageMsi.cmake). Nothing else goes in: the stand-in error service and the test
-# programs have no install rule. Both are the same byte for byte from the same commit
-# (cmake/PackageZip.cmake); with a certificate configured the DLL in them and the MSI are
-# signed (cmake/Signing.cmake), and without one both names end in "-unsigned".
+# makes zolodlv-<version>-win32.zip, with the DLL, the site check zolodlv-check.exe, the
+# documents below and the SHA-256 sums of them all, and beside it zolodlv-<version>-win32.msi,
+# which installs the same files (cmake/PackageMsi.cmake). Nothing else goes in: the stand-in
+# error service and the test programs have no install rule. Both are the same byte for byte
+# from the same commit (cmake/PackageZip.cmake); with a certificate configured the DLL and the
+# check in them and the MSI are signed (cmake/Signing.cmake), and without one both names end
+# in "-unsigned".
 if(NOT WIN32)
   return()
 endif()
@@ -91,15 +92,17 @@ set(ZOLODLV_PACKAGE_DOCUMENTS
   ${ZOLODLV_PACKAGE_FILES_DIR}/SECURITY.md
   ${notices})
 
-set(ZOLODLV_PACKAGE_MEMBERS zolodlv.dll)
+set(ZOLODLV_PACKAGE_MEMBERS zolodlv.dll zolodlv-check.exe)
 foreach(document IN LISTS ZOLODLV_PACKAGE_DOCUMENTS)
   get_filename_component(name ${document} NAME)
   list(APPEND ZOLODLV_PACKAGE_MEMBERS ${name})
 endforeach()
 
-install(FILES $<TARGET_FILE:zolodlv> ${ZOLODLV_PACKAGE_DOCUMENTS} DESTINATION .)
+install(FILES $<TARGET_FILE:zolodlv> $<TARGET_FILE:zolodlv-check> ${ZOLODLV_PACKAGE_DOCUMENTS}
+        DESTINATION .)
 zolodlv_sign_on_install(zolodlv.dll)
-# Written where the files were just installed (and the DLL signed), so the sums are those of
+zolodlv_sign_on_install(zolodlv-check.exe)
+# Written where the files were just installed (and the programs signed), so the sums are those of
 # the packaged bytes.
 install(CODE "set(ZOLODLV_PACKAGE_MEMBERS \"${ZOLODLV_PACKAGE_MEMBERS}\")")
 install(CODE [[

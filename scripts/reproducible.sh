@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Shows that the Windows release is reproducible: zolodlv.dll, the release ZIP and the MSI are
-# built a second time, from scratch, in another folder, at a later time and under another umask
-# (077, where the first package is made under 022), and each must equal the first build's byte
-# for byte. Only the package's targets are built the second time.
+# Shows that the Windows release is reproducible: zolodlv.dll, the site check zolodlv-check.exe,
+# the release ZIP and the MSI are built a second time, from scratch, in another folder, at a
+# later time and under another umask (077, where the first package is made under 022), and each
+# must equal the first build's byte for byte. Only the package's targets are built the second
+# time.
 #
 # Usage: scripts/reproducible.sh [FIRST] [SECOND]
 #   FIRST   a built mingw32 tree (default build/mingw32, the preset's; built when missing)
@@ -29,8 +30,8 @@ if grep -q '^ZOLODLV_SIGN_PKCS12:FILEPATH=.' "${first}/CMakeCache.txt"; then
   echo "reproducible.sh: ${first} signs its package; compare unsigned builds" >&2
   exit 2
 fi
-# Make sure the first tree's package is of its current DLL.
-cmake --build "${first}" --target zolodlv zolodlv_notices -j "${jobs}"
+# Make sure the first tree's package is of its current DLL and check.
+cmake --build "${first}" --target zolodlv zolodlv-check zolodlv_notices -j "${jobs}"
 rm -rf "${second}.out"
 (umask 022 && cpack --config "${first}/CPackConfig.cmake" -B "${second}.out/first" >/dev/null)
 
@@ -43,7 +44,7 @@ rm -rf "${second}"
   cmake -S . -B "${second}" --toolchain "${toolchain}" -DCMAKE_BUILD_TYPE=Release \
         -DZOLODLV_WERROR=ON -DZOLODLV_TESTS=OFF -DZOLODLV_BENCH=OFF -DZOLODLV_SIMULATOR=OFF \
         -DZOLODLV_SIGN_PKCS12= -DZOLODLV_SUPPORT_CONTACT= -DZOLODLV_SECURITY_CONTACT= >/dev/null
-  cmake --build "${second}" --target zolodlv zolodlv_notices -j "${jobs}"
+  cmake --build "${second}" --target zolodlv zolodlv-check zolodlv_notices -j "${jobs}"
   cpack --config "${second}/CPackConfig.cmake" -B "${second}.out/second" >/dev/null
 )
 
@@ -52,16 +53,18 @@ second_zip="$(zip_in "${second}.out/second")"
 first_msi="$(msi_in "${second}.out/first")"
 second_msi="$(msi_in "${second}.out/second")"
 echo "==> the two builds: ${first} (umask 022) and ${second} (umask 077)"
-sha256sum "${first}/bin/zolodlv.dll" "${second}/bin/zolodlv.dll" "${first_zip}" "${second_zip}" \
-          "${first_msi}" "${second_msi}"
+sha256sum "${first}/bin/zolodlv.dll" "${second}/bin/zolodlv.dll" \
+          "${first}/bin/zolodlv-check.exe" "${second}/bin/zolodlv-check.exe" \
+          "${first_zip}" "${second_zip}" "${first_msi}" "${second_msi}"
 status=0
 cmp "${first}/bin/zolodlv.dll" "${second}/bin/zolodlv.dll" || status=1
+cmp "${first}/bin/zolodlv-check.exe" "${second}/bin/zolodlv-check.exe" || status=1
 cmp "${first_zip}" "${second_zip}" || status=1
 cmp "${first_msi}" "${second_msi}" || status=1
 if [ "${status}" -ne 0 ]; then
   echo "reproducible.sh: the two builds differ" >&2
   exit 1
 fi
-echo "==> reproducible: zolodlv.dll, $(basename "${first_zip}") and $(basename "${first_msi}")" \
-     "are the same in both builds"
+echo "==> reproducible: zolodlv.dll, zolodlv-check.exe, $(basename "${first_zip}") and" \
+     "$(basename "${first_msi}") are the same in both builds"
 cmake -E tar tvf "${second_zip}"

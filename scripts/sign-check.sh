@@ -59,6 +59,7 @@ sign_and_check_package() {
   version="$(cpack_value CPACK_PACKAGE_VERSION)"
   cmake -DCPACK=cpack -DCONFIG="${package_build}/CPackConfig.cmake" -DOUT="$(pwd)/${work}/package" \
         -DVERSION="${version}" -DDLL="${package_build}/bin/zolodlv.dll" \
+        -DCHECK="${package_build}/bin/zolodlv-check.exe" \
         -DMEMBERS="${members//;/,}" -DOSSLSIGNCODE="$(command -v osslsigncode)" \
         -DSUPPORT="${support_contact}" -P tests/package/CheckPackage.cmake
 }
@@ -166,9 +167,23 @@ sign_and_check_package
 signed="${work}/package/unpacked/zolodlv.dll"
 signed_msi="$(ls "${work}"/package/zolodlv-*-win32.msi)"
 
-echo "==> osslsigncode verify: the DLL and the MSI"
+echo "==> osslsigncode verify: the DLL, the site check and the MSI"
 osslsigncode verify -CAfile "${work}/cert.pem" -in "${signed}"
 osslsigncode verify -CAfile "${work}/cert.pem" -in "${signed_msi}"
+osslsigncode verify -CAfile "${work}/cert.pem" -in "${work}/package/unpacked/zolodlv-check.exe"
+
+# The signed check on the signed DLL beside it, as a site runs it: every case judged under wine
+# passes, and the report names the signer.
+echo "==> the signed site check on the signed DLL under wine"
+"${wine_env[@]}" wine "${work}/package/unpacked/zolodlv-check.exe" --quick > "${work}/check.out" 2>&1 ||
+  { cat "${work}/check.out" >&2; echo "FAILED: the site check on the signed DLL" >&2; failures=$((failures + 1)); }
+if grep -q "signed by zolodlv throwaway signer" "${work}/check.out"; then
+  echo "ok: $(grep -m 1 ' signature ' "${work}/check.out" | sed 's/^ *//'); $(tail -n 1 "${work}/check.out")"
+else
+  cat "${work}/check.out" >&2
+  echo "FAILED: the site check's report does not name the DLL's signer" >&2
+  failures=$((failures + 1))
+fi
 
 echo "==> README's requests through the signed DLL under wine"
 serve_readme_requests "${signed}"

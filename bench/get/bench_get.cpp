@@ -28,6 +28,7 @@
 #include "ModuleLoader.h"
 #include "RefCounted.h"
 #include "ScriptHost.h"
+#include "bare_get.h"
 
 namespace {
 
@@ -80,54 +81,16 @@ std::u16string OrderUrl(std::size_t size) {
   return u"/zolo_getorder/" + std::u16string(id.begin(), id.end()) + u".xml";
 }
 
-// The XML command interface: the answer of the order whose id the command names, copied into
-// a new host buffer. The table is filled before any request and only read after.
-class LeanXml : public hostsim::HostObject<iQP6XMLInterface> {
- public:
-  LeanXml() : HostObject(IID_iQP6XMLInterface) {
-    for (std::size_t size : kSizes) answers_.push_back({OrderId(size) + "\"", OrderAnswer(size)});
-  }
-  void QP6_CALL ProcessXMLCommand(std::int32_t /*Reserved*/, const char* Request,
-                                  std::int32_t Length, void** Answer) override {
-    const std::string_view request(Request, static_cast<std::size_t>(Length));
-    for (const auto& [key, answer] : answers_) {
-      if (request.find(key) == std::string_view::npos) continue;
-      *Answer = hostsim::NewLeanBuffer(static_cast<std::int32_t>(answer.size()));
-      if (*Answer != nullptr) std::memcpy(*Answer, answer.data(), answer.size());
-      return;
-    }
-  }
-
- private:
-  std::vector<std::pair<std::string, std::string>> answers_;
-};
-
-// The response stream: the bytes written, nothing recorded.
-class LeanStream : public hostsim::HostObject<ITransportStream> {
- public:
-  LeanStream() : HostObject(IID_ITransportStream) {}
-  std::int32_t QP6_CALL Read(void* /*Buffer*/, std::int32_t /*Count*/) override { return 0; }
-  std::int32_t QP6_CALL Write(const void* Buffer, std::int32_t Count) override {
-    bytes.append(static_cast<const char*>(Buffer), static_cast<std::size_t>(Count));
-    return Count;
-  }
-  std::int32_t QP6_CALL Seek(std::int32_t /*Offset*/, std::uint16_t /*Origin*/) override {
-    return static_cast<std::int32_t>(bytes.size());
-  }
-  void QP6_CALL SetSize(std::int32_t NewSize) override {
-    bytes.resize(static_cast<std::size_t>(NewSize));
-  }
-
-  std::string bytes;
-};
+using hostsim::LeanStream;
 
 // The module loaded once, as the host loads it, with one delivery object.
 class LoadedModule {
  public:
-  LoadedModule()
-      : module_(ZOLODLV_MODULE_PATH),
-        host_(xml_),
-        http_(hostsim::OpenHttpInterface(module_, host_)) {}
+  LoadedModule() : module_(ZOLODLV_MODULE_PATH), host_(xml_) {
+    // The answer of the order whose id the command names, for every size.
+    for (std::size_t size : kSizes) xml_.Answer(OrderId(size) + "\"", OrderAnswer(size));
+    http_ = hostsim::OpenHttpInterface(module_, host_);
+  }
   ~LoadedModule() {
     http_->Release();
     module_.DONEDLL();
@@ -141,9 +104,9 @@ class LoadedModule {
 
  private:
   hostsim::ModuleLoader module_;
-  LeanXml xml_;
+  hostsim::LeanXml xml_;
   hostsim::LeanHost host_;
-  iQP6HttpServerInterface* http_;
+  iQP6HttpServerInterface* http_ = nullptr;
 };
 
 LoadedModule& Module() {
@@ -165,29 +128,8 @@ void ModuleGet(benchmark::State& state) {
   state.counters["body_bytes"] = static_cast<double>(body);
 }
 
-// What a plain program does with a compiled stylesheet: the answer parsed, transformed and
-// serialised with the libraries' defaults, and everything freed again.
-void PlainTransform(xsltStylesheet* style, const std::string& answer) {
-  xmlDoc* source = xmlReadMemory(answer.data(), static_cast<int>(answer.size()), nullptr, nullptr,
-                                 XML_PARSE_NONET);
-  xmlDoc* result = xsltApplyStylesheet(style, source, nullptr);
-  xmlChar* text = nullptr;
-  int length = 0;
-  xmlDocDumpMemoryEnc(result, &text, &length, "UTF-8");
-  benchmark::DoNotOptimize(text);
-  xmlFree(text);
-  xmlFreeDoc(result);
-  xmlFreeDoc(source);
-}
-
-// The same work as a plain program does it with the libraries' defaults.
-void PlainGet(const std::string& stylesheet, const std::string& answer) {
-  xmlDoc* styleDoc = xmlReadMemory(stylesheet.data(), static_cast<int>(stylesheet.size()),
-                                   nullptr, nullptr, XML_PARSE_NONET);
-  xsltStylesheet* style = xsltParseStylesheetDoc(styleDoc);
-  PlainTransform(style, answer);
-  xsltFreeStylesheet(style);
-}
+using bare::PlainGet;
+using bare::PlainTransform;
 
 void PlainPipeline(benchmark::State& state) {
   const std::string answer = OrderAnswer(static_cast<std::size_t>(state.range(0)));

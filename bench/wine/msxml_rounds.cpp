@@ -196,8 +196,8 @@ int main(int argc, char** argv) {
   if (mode == "module") module = std::make_unique<winbench::ModuleGet>(answerText);
   auto get = [&]() -> int {
     if (mode == "module") return module->Get();
-    if (mode == "bare") return winbench::BareGet(answer, stylesheet);
-    return winbench::MinimalGet(answer, stylesheet);
+    if (mode == "bare") return bare::BareGet(answer, stylesheet);
+    return bare::MinimalGet(answer, stylesheet);
   };
 
   // Every thread makes its warm-up rounds first (what COM, MSXML and the module set up for good,

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
+#include <string_view>
 
 namespace hostsim {
 namespace {
@@ -19,6 +21,36 @@ void* NewLeanBuffer(std::int32_t size) {
   if (block == nullptr) return nullptr;
   *block = size;
   return reinterpret_cast<char*>(block) + sizeof(std::max_align_t);
+}
+
+void QP6_CALL LeanXml::ProcessXMLCommand(std::int32_t /*Reserved*/, const char* Request,
+                                         std::int32_t Length, void** Answer) {
+  if (Answer == nullptr) return;
+  const std::string_view request = Request != nullptr && Length > 0
+                                       ? std::string_view(Request, static_cast<std::size_t>(Length))
+                                       : std::string_view();
+  for (const auto& [key, answer] : answers_) {
+    if (request.find(key) == std::string_view::npos) continue;
+    *Answer = NewLeanBuffer(static_cast<std::int32_t>(answer.size()));
+    if (*Answer != nullptr) std::memcpy(*Answer, answer.data(), answer.size());
+    return;
+  }
+}
+
+std::int32_t QP6_CALL LeanStream::Read(void* /*Buffer*/, std::int32_t /*Count*/) { return 0; }
+
+std::int32_t QP6_CALL LeanStream::Write(const void* Buffer, std::int32_t Count) {
+  if (Buffer == nullptr || Count <= 0) return 0;
+  bytes.append(static_cast<const char*>(Buffer), static_cast<std::size_t>(Count));
+  return Count;
+}
+
+std::int32_t QP6_CALL LeanStream::Seek(std::int32_t /*Offset*/, std::uint16_t /*Origin*/) {
+  return static_cast<std::int32_t>(bytes.size());
+}
+
+void QP6_CALL LeanStream::SetSize(std::int32_t NewSize) {
+  bytes.resize(static_cast<std::size_t>(NewSize < 0 ? 0 : NewSize));
 }
 
 std::int32_t QP6_CALL LeanHost::QueryInterface(const tGUID& IID, void** Obj) {

@@ -1,5 +1,7 @@
 #include "ModuleLoader.h"
 
+#include <string>
+
 #include "SystemLoader.h"
 
 namespace hostsim {
@@ -27,7 +29,8 @@ ModuleLoader::ModuleLoader(const std::string& path) {
   const std::wstring wide = FromUtf8(path);
   handle_ = wide.empty() ? ::LoadLibraryA(path.c_str()) : ::LoadLibraryW(wide.c_str());
   if (handle_ == nullptr) {
-    error_ = "cannot load " + path + ": Windows error " + std::to_string(::GetLastError());
+    loadError_ = ::GetLastError();
+    error_ = "cannot load " + path + ": Windows error " + std::to_string(loadError_);
     return;
   }
 #else
@@ -35,6 +38,7 @@ ModuleLoader::ModuleLoader(const std::string& path) {
 ModuleLoader::ModuleLoader(const std::string& path) {
   handle_ = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle_ == nullptr) {
+    loadError_ = 1;
     const char* why = ::dlerror();
     error_ = "cannot load " + path + ": " + (why != nullptr ? why : "unknown error");
     return;

@@ -11,7 +11,8 @@ namespace hostsim {
 class ModuleLoader {
  public:
   // Loads the library at path; Loaded() tells whether that and every entry point worked,
-  // Error() why not.
+  // Error() why not. On Windows the path is read as UTF-8 (a path from a command line read as
+  // UTF-16) and, when it is no UTF-8, as ANSI text; POSIX takes the bytes as they are.
   explicit ModuleLoader(const std::string& path);
   // Unloads the library (the module may keep itself loaded while objects live).
   ~ModuleLoader();
@@ -20,6 +21,8 @@ class ModuleLoader {
 
   bool Loaded() const { return loaded_; }
   const std::string& Error() const { return error_; }
+  // The system's code of a failed load (GetLastError on Windows), 0 when the load worked.
+  unsigned long LoadErrorCode() const { return loadError_; }
 
   tINITDLL INITDLL = nullptr;
   tDONEDLL DONEDLL = nullptr;
@@ -34,6 +37,7 @@ class ModuleLoader {
   void* handle_ = nullptr;
   bool loaded_ = false;
   std::string error_;
+  unsigned long loadError_ = 0;
 };
 
 }  // namespace hostsim

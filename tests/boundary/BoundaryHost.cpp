@@ -5,6 +5,8 @@
 #include <sstream>
 #include <thread>
 
+#include "ModuleCommands.h"
+
 namespace boundary {
 namespace {
 
@@ -212,21 +214,10 @@ bool InOrder(const std::string& log, const std::vector<std::string>& stamped, st
   return true;
 }
 
-std::string GetOrderRequest(const std::string& id) {
-  return "<?xml version=\"1.0\" encoding=\"utf-8\"?><QP6Query>"
-         "<QP6CMD CMD=\"GetOrder\"><Order><ExternalProps> <Prop name=\"101\" value=\"" +
-         id + "\"/><Prop name=\"{7DC7AF79-1D00-4573-BE8A-A02C6FA3B430}\" value=\"" + id +
-         "\"/></ExternalProps></Order></QP6CMD></QP6Query>";
-}
+std::string GetOrderRequest(const std::string& id) { return hostsim::GetOrderCommand(id); }
 
 std::string VoidOrderRequest(const std::string& id, std::int32_t reason, std::int32_t station) {
-  return "<?xml version=\"1.0\" encoding=\"utf-8\"?><QP6Query>"
-         "<QP6Command CMD=\"VoidOrder\" sendtovdu=\"0\" change_guids=\"1\"><Order><ExternalProps>"
-         " <Prop name=\"101\" value=\"" +
-         id + "\"/><Prop name=\"{7DC7AF79-1D00-4573-BE8A-A02C6FA3B430}\" value=\"" + id +
-         "\"/></ExternalProps></Order><DeleteReason code=\"" + std::to_string(reason) +
-         "\"/><Station id=\"" + std::to_string(station) +
-         "\"/><Manager id=\"9001\"/></QP6Command></QP6Query>";
+  return hostsim::VoidOrderCommand(id, reason, station);
 }
 
 }  // namespace boundary

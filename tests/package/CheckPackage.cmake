@@ -3,15 +3,17 @@ cmake_policy(VERSION 3.25)
 # or unsigned as it is; it holds exactly the members the build declares (which must include the
 # release's documents) and SHA256SUMS, in that order, each readable by all; the sums are those
 # of the members; the documents for people have Windows line ends; INSTALL.txt has the version
-# and the contacts filled in; and the packaged DLL is the one built, or, when the package is
-# signed, the one built with a signature added.
+# and the contacts filled in; and the packaged DLL and site check are the ones built, or, when
+# the package is signed, the ones built with a signature added.
 # Usage: cmake -DCPACK=cpack -DCONFIG=CPackConfig.cmake -DOUT=dir -DVERSION=13.0
-#              -DDLL=zolodlv.dll -DMEMBERS=<declared members, comma-separated>
+#              -DDLL=zolodlv.dll [-DCHECK=zolodlv-check.exe]
+#              -DMEMBERS=<declared members, comma-separated>
 #              -DSUPPORT=<the support contact's text> [-DOSSLSIGNCODE=osslsigncode]
 #              -P CheckPackage.cmake
 
 string(REPLACE "," ";" MEMBERS "${MEMBERS}")
-set(required zolodlv.dll INSTALL.txt openapi.yaml order.xsd CHANGELOG.md LICENSE SECURITY.md
+set(required zolodlv.dll zolodlv-check.exe INSTALL.txt openapi.yaml order.xsd CHANGELOG.md
+             LICENSE SECURITY.md
              THIRD-PARTY-NOTICES.txt)
 set(for_people INSTALL.txt CHANGELOG.md LICENSE SECURITY.md THIRD-PARTY-NOTICES.txt)
 
@@ -101,25 +103,34 @@ if(at EQUAL -1)
   list(APPEND failures "INSTALL.txt does not name the support contact '${SUPPORT}'")
 endif()
 
-file(SHA256 ${DLL} built)
-if(OSSLSIGNCODE)
-  # A signature is only added: taken off again, the bytes are those built.
-  set(packed_dll ${OUT}/zolodlv-without-signature.dll)
-  execute_process(COMMAND ${OSSLSIGNCODE} remove-signature -in ${unpacked}/zolodlv.dll
-                          -out ${packed_dll}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(NOT rc EQUAL 0)
-    list(APPEND failures "the packaged zolodlv.dll carries no signature to remove:\n${out}")
+# A packaged program is the one built; when the package is signed, a signature is only added:
+# taken off again, the bytes are those built.
+function(check_packaged built_file member)
+  if(NOT built_file)
+    return()
   endif()
-else()
-  set(packed_dll ${unpacked}/zolodlv.dll)
-endif()
-if(EXISTS ${packed_dll})
-  file(SHA256 ${packed_dll} packed)
-endif()
-if(NOT built STREQUAL packed)
-  list(APPEND failures "the packaged zolodlv.dll is not the one built (${DLL})")
-endif()
+  file(SHA256 ${built_file} built)
+  set(packed_file ${unpacked}/${member})
+  if(OSSLSIGNCODE)
+    set(packed_file ${OUT}/${member}.without-signature)
+    execute_process(COMMAND ${OSSLSIGNCODE} remove-signature -in ${unpacked}/${member}
+                            -out ${packed_file}
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(NOT rc EQUAL 0)
+      list(APPEND failures "the packaged ${member} carries no signature to remove:\n${out}")
+    endif()
+  endif()
+  set(packed "")
+  if(EXISTS ${packed_file})
+    file(SHA256 ${packed_file} packed)
+  endif()
+  if(NOT built STREQUAL packed)
+    list(APPEND failures "the packaged ${member} is not the one built (${built_file})")
+  endif()
+  set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+check_packaged("${DLL}" zolodlv.dll)
+check_packaged("${CHECK}" zolodlv-check.exe)
 
 if(failures)
   list(JOIN failures "\n  " text)

@@ -1,50 +1,18 @@
-#include "bare_get.h"
-
-#include <msxml2.h>
-#include <objbase.h>
-#include <oleauto.h>
-#include <windows.h>
-
 #include <cstdio>
 #include <cwchar>
 #include <mutex>
 #include <stdexcept>
 #include <utility>
 
-namespace winbench {
-namespace {
+#include "bare_get.h"
+#include "msxml_com.h"
 
-// {88D96A05-F192-11D4-A65F-0040963251E5}, MSXML 6's document.
-constexpr CLSID kClsidDomDocument60 = {
-    0x88D96A05, 0xF192, 0x11D4, {0xA6, 0x5F, 0x00, 0x40, 0x96, 0x32, 0x51, 0xE5}};
-// {2933BF95-7B36-11D2-B20E-00C04F983E60}, the document interface with setProperty.
-constexpr IID kIidDomDocument2 = {
-    0x2933BF95, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
+namespace bare {
+namespace {
 
 void Check(HRESULT hr, const char* what) {
   if (FAILED(hr)) throw std::runtime_error(what);
 }
-
-template <typename T>
-struct Com {
-  T* p = nullptr;
-  Com() = default;
-  Com(const Com&) = delete;
-  Com& operator=(const Com&) = delete;
-  ~Com() {
-    if (p != nullptr) p->Release();
-  }
-};
-
-struct Bstr {
-  BSTR b = nullptr;
-  Bstr() = default;
-  explicit Bstr(const std::wstring& text)
-      : b(SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {}
-  Bstr(const Bstr&) = delete;
-  Bstr& operator=(const Bstr&) = delete;
-  ~Bstr() { SysFreeString(b); }
-};
 
 void SetProperty(IXMLDOMDocument2* doc, const wchar_t* name) {
   const Bstr property(name);
@@ -204,4 +172,4 @@ int MinimalGet(const std::wstring& answer, const std::wstring& stylesheet) {
   return 0;  // the result is not read: no status
 }
 
-}  // namespace winbench
+}  // namespace bare

@@ -1,0 +1,65 @@
+// The check's cases: each is named, runs in the process of its group, and comes back with what
+// was expected and what came. A case that wine's MSXML cannot pass names the reason, and is
+// reported as not judged when the check runs under wine.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace check {
+
+struct Settings;
+class Figures;
+class ModuleUnderCheck;
+
+// What one case found.
+struct Outcome {
+  bool passed = false;
+  std::string expected;
+  std::string got;
+};
+
+inline Outcome Pass(std::string what) { return {true, std::move(what), {}}; }
+inline Outcome Fail(std::string expected, std::string got) {
+  return {false, std::move(expected), std::move(got)};
+}
+
+// What a case may use: the run's settings, the module of its group's process, and the figures
+// it reports beside its result.
+struct CaseContext {
+  const Settings& settings;
+  ModuleUnderCheck& module;
+  Figures& figures;
+};
+
+struct CaseDef {
+  const char* name;
+  std::function<Outcome(CaseContext&)> run;
+  // Why wine's MSXML cannot pass the case; null where it can. Only read under wine.
+  const char* wineReason = nullptr;
+};
+
+struct GroupDef {
+  const char* name;
+  // The longest the group's process may take before its case in progress is a FAIL; for a
+  // group that scales with the load, the limit for the default load (8 x 100 GETs).
+  int timeLimitSeconds;
+  std::vector<CaseDef> cases;
+  bool scalesWithLoad = false;
+};
+
+// Every group in the order the check runs them.
+const std::vector<GroupDef>& Groups();
+
+// The groups, one function each (cases_*.cpp).
+GroupDef BoundaryGroup();
+GroupDef GetGroup();
+GroupDef RequestGroup();
+GroupDef EncodingGroup();
+GroupDef HostileGroup();
+GroupDef LogGroup();
+GroupDef LoadGroup();
+GroupDef EndGroup();
+
+}  // namespace check

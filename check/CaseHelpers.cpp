@@ -1,0 +1,132 @@
+#include "CaseHelpers.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "Embedded.h"
+#include "Options.h"
+#include "Schema.h"
+
+namespace check {
+namespace {
+
+// What the stylesheet makes of order 1001: its guid and version on Order, its own children but
+// the host's staff and places, one Session holding the dish lines with their quantities only.
+const char* const kSampleBodyHolds[] = {
+    "<Order guid=\"{3F2A1C44-8B1D-4E0A-9C51-0A1B2C3D1001}\" version=\"7\">",
+    "<Prop name=\"101\" value=\"1001\"/>",
+    "<Prop name=\"102\" value=\"Иван Петров, ул. Садовая 5, кв. 12\"/>",
+    "<Comment>Без лука, позвонить за 10 минут</Comment>",
+    "<Session line_guid=\"{5D6E7F80-1A2B-4C3D-8E9F-0A1B2C3D1001}\">",
+    "<Dish id=\"1201\" quantity=\"1000\"/>",
+    "<Dish id=\"1305\" quantity=\"2000\">",
+};
+const char* const kSampleBodyLacks[] = {"Борщ",      "price=",       "<Waiter", "<Station",
+                                        "finished=", "totalPieces=", "Оператор"};
+
+// The body with the layout a serialiser may put between tags taken out (MSXML indents with tabs
+// and CR LF, libxml2 writes none); text inside elements is kept.
+std::string WithoutLayout(const std::string& body) {
+  std::string tree;
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    if (!tree.empty() && tree.back() == '>' &&
+        (body[i] == '\r' || body[i] == '\n' || body[i] == '\t' || body[i] == ' ')) {
+      const std::size_t end = body.find_first_not_of("\r\n\t ", i);
+      if (end == std::string::npos) break;
+      if (body[end] == '<') {
+        i = end - 1;
+        continue;
+      }
+    }
+    tree += body[i];
+  }
+  return tree;
+}
+
+}  // namespace
+
+std::string OrderUrl(const std::string& id) { return "/zolo_getorder/" + id + ".xml"; }
+
+std::string SampleAnswer() { return std::string(embedded::SampleOrder()); }
+
+std::string SampleBodyProblem(const std::string& body) {
+  if (std::string problem = SchemaProblem(body); !problem.empty()) return problem;
+  const std::string tree = WithoutLayout(body);
+  for (const char* piece : kSampleBodyHolds) {
+    if (tree.find(piece) == std::string::npos) return std::string("no ") + piece + " in the body";
+  }
+  for (const char* piece : kSampleBodyLacks) {
+    if (tree.find(piece) != std::string::npos) return std::string(piece) + " left in the body";
+  }
+  if (body.size() < 2 || body.compare(body.size() - 2, 2, "\r\n") != 0) {
+    return "the body does not end with CR LF";
+  }
+  return {};
+}
+
+std::string FinishedAnswer(int totalPieces) {
+  std::string pieces = totalPieces > 0 ? " totalPieces=\"" + std::to_string(totalPieces) + "\""
+                                       : " totalPieces=\"0\"";
+  return "<QP6QueryResult Status=\"Ok\"><Order guid=\"{3F2A1C44-8B1D-4E0A-9C51-0A1B2C3D1002}\" "
+         "version=\"3\" finished=\"1\"" +
+         pieces + "/></QP6QueryResult>";
+}
+
+std::string NotFoundAnswer() {
+  return "<QP6QueryResult Status=\"Ok\"><Order guid=\"{3F2A1C44-8B1D-4E0A-9C51-0A1B2C3D1003}\" "
+         "version=\"1\" finished=\"1\"/></QP6QueryResult>";
+}
+
+std::string HostErrorAnswer(const std::string& errorText, int number) {
+  return "<QP6QueryResult Status=\"Error\" ErrorText=\"" + errorText + "\" QP6ErrorN=\"" +
+         std::to_string(number) + "\"/>";
+}
+
+// Cut to `limit` bytes (never inside a UTF-8 sequence), line ends and tabs written as escapes,
+// so that what came stays on its report line.
+std::string Shortened(const std::string& text, std::size_t limit) {
+  std::size_t cut = std::min(limit, text.size());
+  while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+    --cut;
+  }
+  std::string out;
+  for (std::size_t i = 0; i < cut; ++i) {
+    switch (text[i]) {
+      case '\r':
+        out += "\\r";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        out += text[i];
+    }
+  }
+  if (cut < text.size()) out.append("... (").append(std::to_string(text.size())).append(" bytes)");
+  return out;
+}
+
+std::string Described(const HttpAnswer& answer) {
+  return "status " + std::to_string(answer.status) + ", body \"" + Shortened(answer.body) + "\"";
+}
+
+std::string Listed(const std::vector<std::string>& texts) {
+  if (texts.empty()) return "nothing";
+  std::string out;
+  for (const std::string& text : texts) out += (out.empty() ? "" : " | ") + Shortened(text, 400);
+  return out;
+}
+
+DeliveryOptions WithLog(const CaseContext& context, std::int32_t level, const char* name) {
+  DeliveryOptions options;
+  options.logLevel = level;
+  const std::u8string dir(context.settings.workDir.begin(), context.settings.workDir.end());
+  const std::u8string file = (std::filesystem::path(dir) / name).u8string();
+  options.logFile.assign(file.begin(), file.end());
+  return options;
+}
+
+}  // namespace check

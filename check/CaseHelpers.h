@@ -1,0 +1,43 @@
+// What the cases share: the sample order and what its 200 body must hold, the host's other
+// answers, and short texts of what came for a report line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Case.h"
+#include "CheckHost.h"
+#include "ModuleCommands.h"
+#include "Options.h"
+
+namespace check {
+
+// The external id of the sample order, and the URL a delivery service sends for an id.
+inline constexpr const char* kSampleId = "1001";
+std::string OrderUrl(const std::string& id);
+
+// The host's answer for the sample open order (the simulator's order 1001).
+std::string SampleAnswer();
+// Empty when `body` is the sample order's 200 body: well-formed, valid against order.xsd, and
+// with the order's values; otherwise what is wrong.
+std::string SampleBodyProblem(const std::string& body);
+
+// Answers of the host for an order that is finished, and for a failed query.
+std::string FinishedAnswer(int totalPieces);  // 0: deleted, more: fully paid
+std::string NotFoundAnswer();
+std::string HostErrorAnswer(const std::string& errorText, int number);
+
+// The GetOrder and VoidOrder commands the module sends for an id (written as attribute text).
+using hostsim::GetOrderCommand;
+using hostsim::VoidOrderCommand;
+
+// "status N, body "..."" cut to a readable length.
+std::string Described(const HttpAnswer& answer);
+std::string Shortened(const std::string& text, std::size_t limit = 160);
+std::string Listed(const std::vector<std::string>& texts);
+
+// A delivery object on the group's module with these options.
+DeliveryOptions WithLog(const CaseContext& context, std::int32_t level, const char* name);
+
+}  // namespace check

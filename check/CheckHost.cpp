@@ -1,0 +1,151 @@
+#include "CheckHost.h"
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <stdexcept>
+
+#include "Embedded.h"
+#include "Options.h"
+#include "System.h"
+
+namespace check {
+namespace {
+
+constexpr const char* kErrorServiceName = "errors32.DLL";
+
+std::filesystem::path PathOf(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Utf8Of(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+void LoadErrorServiceOnce(const std::string& workDir) {
+  static std::once_flag once;
+  static std::string failure;
+  std::call_once(once, [&] {
+    const std::string path = Utf8Of(PathOf(ErrorServiceFolder(workDir)) / kErrorServiceName);
+    std::string why;
+    if (!sys::LoadForGood(path, &why)) failure = "the check's error service did not load: " + why;
+  });
+  if (!failure.empty()) throw std::runtime_error(failure);
+}
+
+}  // namespace
+
+std::string ErrorServiceFolder(const std::string& workDir) {
+  return Utf8Of(PathOf(workDir) / "error-service");
+}
+
+void WriteErrorService(const std::string& workDir) {
+  const std::filesystem::path folder = PathOf(ErrorServiceFolder(workDir));
+  std::filesystem::create_directories(folder);
+  std::ofstream out(folder / kErrorServiceName, std::ios::binary);
+  const std::string_view bytes = embedded::ErrorService();
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("the check's error service could not be written");
+}
+
+ModuleUnderCheck::ModuleUnderCheck(const Settings& settings) : path_(settings.modulePath) {
+  LoadErrorServiceOnce(settings.workDir);
+}
+
+hostsim::ModuleLoader& ModuleUnderCheck::Loader() {
+  if (!loader_) {
+    loader_ = std::make_unique<hostsim::ModuleLoader>(path_);
+  }
+  if (!loader_->Loaded()) throw std::runtime_error(loader_->Error());
+  return *loader_;
+}
+
+void ModuleUnderCheck::Unload() { loader_.reset(); }
+
+Delivery::Delivery(hostsim::ModuleLoader& module, const DeliveryOptions& options)
+    : module_(module) {
+  host.intSysParams["#SYS#CheckDBVersion"] = 89;
+  host.served.push_back({IID_iQP6XMLInterface, {&xml, QP6_S_OK}});
+  if (!options.logFile.empty()) host.strParams[0] = sys::AnsiPath(options.logFile);
+  host.intParams[1] = options.logLevel;
+  host.intParams[3] = options.reason;
+  host.intParams[4] = options.station;
+  std::int32_t version = 22;
+  IQP6Unknown* object = nullptr;
+  const std::int32_t code = module.GetQP6ServerInterface(&version, &host, 1, &object);
+  if (code != 0 || object == nullptr) {
+    module.DONEDLL();
+    throw std::runtime_error("GetQP6ServerInterface gave " + std::to_string(code) +
+                             " and no object");
+  }
+  server_ = static_cast<iQP6ServerInterface*>(object);
+  void* p = nullptr;
+  if (server_->QueryInterface(IID_iQP6HttpServerInterface, &p) == QP6_S_OK) {
+    http_ = static_cast<iQP6HttpServerInterface*>(p);
+  }
+  p = nullptr;
+  if (server_->QueryInterface(IID_iQP6HttpServerInterface2, &p) == QP6_S_OK) {
+    http2_ = static_cast<iQP6HttpServerInterface2*>(p);
+  }
+  if (http_ == nullptr || http2_ == nullptr) {
+    ReleaseAll();
+    throw std::runtime_error("the delivery object does not serve both HTTP interfaces");
+  }
+}
+
+Delivery::~Delivery() { ReleaseAll(); }
+
+void Delivery::ReleaseAll() {
+  if (http2_ != nullptr) http2_->Release();
+  if (http_ != nullptr) http_->Release();
+  if (server_ != nullptr) server_->Release();
+  const bool opened = server_ != nullptr;
+  http2_ = nullptr;
+  http_ = nullptr;
+  server_ = nullptr;
+  if (opened) module_.DONEDLL();
+}
+
+HttpAnswer Delivery::Get(const std::string& url, std::int32_t initial) {
+  hostsim::MemoryStream request;
+  hostsim::MemoryStream response;
+  HttpAnswer answer{initial, {}};
+  const std::u16string wide = Utf16(url);
+  http_->getHTTPContent(wide.c_str(), 0, &request, &response, &answer.status);
+  answer.body = response.Bytes();
+  return answer;
+}
+
+HttpAnswer Delivery::Get2(const std::string& request, std::int32_t initial) {
+  hostsim::MemoryStream requestStream;
+  hostsim::MemoryStream response;
+  HttpAnswer answer{initial, {}};
+  http2_->getHTTPContent2(request.c_str(), &requestStream, &response, &answer.status);
+  answer.body = response.Bytes();
+  return answer;
+}
+
+std::vector<std::string> Delivery::Commands() const {
+  std::vector<std::string> commands;
+  for (const auto& received : xml.Requests()) commands.push_back(received.bytes);
+  return commands;
+}
+
+std::string RequestDocument(const std::string& url, const std::string& method) {
+  std::string doc = "<Request><URL>" + url + "</URL>";
+  if (!method.empty()) doc += "<Method>" + method + "</Method>";
+  return doc + "</Request>";
+}
+
+std::u16string Utf16(const std::string& utf8) {
+  const std::string bytes = sys::Utf16Bytes(utf8);
+  std::u16string out(bytes.size() / 2, u'\0');
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    out[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                   (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+  }
+  return out;
+}
+
+}  // namespace check

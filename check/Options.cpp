@@ -1,0 +1,118 @@
+#include "Options.h"
+
+#include <charconv>
+
+namespace check {
+namespace {
+
+bool ReadCount(const std::string& text, int low, int high, int* out) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [at, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || at != end || value < low || value > high) return false;
+  *out = value;
+  return true;
+}
+
+}  // namespace
+
+std::optional<Settings> ParseOptions(const std::vector<std::string>& args, std::string* error) {
+  Settings settings;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](const char* what) -> const std::string* {
+      if (i + 1 >= args.size()) {
+        *error = arg + " needs " + what;
+        return nullptr;
+      }
+      return &args[++i];
+    };
+    if (arg == "--help" || arg == "-h" || arg == "/?") {
+      settings.help = true;
+    } else if (arg == "--quick") {
+      settings.quick = true;
+    } else if (arg == "--threads" || arg == "--gets") {
+      const std::string* text = value("a number");
+      if (text == nullptr) return std::nullopt;
+      const bool threads = arg == "--threads";
+      if (!ReadCount(*text, 1, threads ? 64 : 100000,
+                     threads ? &settings.threads : &settings.gets)) {
+        *error = arg + " takes a whole number from 1 to " + (threads ? "64" : "100000") +
+                 ", not \"" + *text + "\"";
+        return std::nullopt;
+      }
+    } else if (arg == "--json") {
+      const std::string* text = value("a file name");
+      if (text == nullptr) return std::nullopt;
+      settings.jsonPath = *text;
+    } else if (arg == kGroupOption) {
+      // --run-group NAME FIRST WORKDIR
+      if (i + 3 >= args.size()) {
+        *error = arg + " needs a group, a case number and a folder";
+        return std::nullopt;
+      }
+      settings.group = args[++i];
+      int first = 0;
+      if (!ReadCount(args[++i], 0, 1000, &first)) {
+        *error = "bad case number";
+        return std::nullopt;
+      }
+      settings.firstCase = static_cast<std::size_t>(first);
+      settings.workDir = args[++i];
+    } else if (!arg.empty() && arg[0] == '-' && arg.size() > 1) {
+      *error = "unknown option " + arg;
+      return std::nullopt;
+    } else if (settings.modulePath.empty()) {
+      settings.modulePath = arg;
+    } else {
+      *error = "more than one module named: " + settings.modulePath + " and " + arg;
+      return std::nullopt;
+    }
+  }
+  return settings;
+}
+
+std::vector<std::string> GroupArguments(const Settings& settings, const std::string& group,
+                                        std::size_t firstCase) {
+  std::vector<std::string> args{settings.modulePath, "--threads", std::to_string(settings.threads),
+                                "--gets", std::to_string(settings.gets)};
+  if (settings.quick) args.push_back("--quick");
+  for (std::string arg :
+       {std::string(kGroupOption), group, std::to_string(firstCase), settings.workDir}) {
+    args.push_back(std::move(arg));
+  }
+  return args;
+}
+
+std::string HelpText() {
+  return R"(zolodlv-check: tries the delivery module on this machine before the host loads it.
+
+Usage: zolodlv-check [PATH] [--threads N] [--gets N] [--json FILE] [--quick] [--help]
+
+  PATH         the module to check; by default the one beside this program
+               (zolodlv.dll on Windows, libzolodlv.so on Linux)
+  --threads N  threads of the load case, 1 to 64 (default 8)
+  --gets N     GETs each thread makes in the load case, 1 to 100000 (default 100)
+  --json FILE  also writes the report as one JSON document to FILE
+  --quick      a short load case (at most 2 threads of 20 GETs), for a first look
+  --help       this text
+
+The check loads the module as the host does, with a host, sample orders and an error service
+of its own: it needs no host, no network and no administrator rights, and it writes only in a
+temporary folder of its own (removed at the end) and in the JSON file it is given. Each group
+of cases runs in a process of its own, so a crash or a hang of the module is reported as the
+FAIL of the case it happened in, and the other groups still run.
+
+The report names the check, the module (path, file version, SHA-256, signature) and the system
+(version, code pages, locale, XML library), then one line per case, and ends with
+"N passed, M failed" (and ", K not judged" under wine, whose XML library is not Windows' own).
+
+Exit codes:
+  0  every case passed (under wine: every case judged there)
+  1  at least one case failed
+  2  the check could not run: the module could not be loaded at all (the system's reason is
+     printed), or the command line was wrong
+)";
+}
+
+}  // namespace check

@@ -1,0 +1,97 @@
+#include "Results.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace check {
+namespace {
+
+std::filesystem::path PathOf(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string Unescaped(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      out += text[i];
+      continue;
+    }
+    const char next = text[++i];
+    out += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+  }
+  return out;
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::size_t from = 0;
+  for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1) {
+    fields.push_back(Unescaped(line.substr(from, tab - from)));
+  }
+  fields.push_back(Unescaped(line.substr(from)));
+  return fields;
+}
+
+}  // namespace
+
+void AppendResult(const std::string& file, const CaseResult& result, const Figures& figures) {
+  std::ofstream out(PathOf(file), std::ios::binary | std::ios::app);
+  for (const auto& [name, value] : figures.All()) {
+    out << "figure\t" << Escaped(name) << '\t' << Escaped(value) << '\n';
+  }
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.3f", result.seconds);
+  out << "case\t" << Escaped(result.name) << '\t'
+      << (result.verdict == Verdict::Passed ? "passed" : "failed") << '\t' << seconds << '\t'
+      << Escaped(result.expected) << '\t' << Escaped(result.got) << '\n';
+  out.flush();
+}
+
+GroupResults ReadResults(const std::string& file) {
+  GroupResults results;
+  std::ifstream in(PathOf(file), std::ios::binary);
+  for (std::string line; std::getline(in, line);) {
+    const std::vector<std::string> fields = Fields(line);
+    if (fields.size() == 3 && fields[0] == "figure") {
+      results.figures.Set(fields[1], fields[2]);
+    } else if (fields.size() == 6 && fields[0] == "case") {
+      CaseResult result;
+      result.name = fields[1];
+      result.verdict = fields[2] == "passed" ? Verdict::Passed : Verdict::Failed;
+      result.seconds = std::atof(fields[3].c_str());
+      result.expected = fields[4];
+      result.got = fields[5];
+      results.cases.push_back(std::move(result));
+    }
+  }
+  return results;
+}
+
+}  // namespace check

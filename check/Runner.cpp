@@ -1,0 +1,216 @@
+#include "Runner.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+#include "Case.h"
+#include "CheckHost.h"
+#include "Options.h"
+#include "Report.h"
+#include "Results.h"
+#include "System.h"
+
+namespace check {
+namespace {
+
+std::filesystem::path PathOf(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Utf8Of(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+// A folder of the check's own under the system's temporary folder.
+std::string NewWorkFolder() {
+  std::random_device random;
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::filesystem::path folder = base / ("zolodlv-check-" + std::to_string(random()));
+    if (std::filesystem::create_directory(folder)) return Utf8Of(folder);
+  }
+  throw std::runtime_error("no temporary folder of its own could be made");
+}
+
+const GroupDef* FindGroup(const std::string& name) {
+  for (const GroupDef& group : Groups()) {
+    if (name == group.name) return &group;
+  }
+  return nullptr;
+}
+
+std::string ResultsFile(const Settings& settings, const GroupDef& group) {
+  return Utf8Of(PathOf(settings.workDir) / (std::string(group.name) + ".results"));
+}
+
+// In a group's process: its cases from the first one asked for, each result written at once.
+int RunGroup(const Settings& settings) {
+  sys::PrepareGroupProcess();
+  const GroupDef* group = FindGroup(settings.group);
+  if (group == nullptr) return 3;
+  sys::XmlThread apartment;
+  ModuleUnderCheck module(settings);
+  const std::string file = ResultsFile(settings, *group);
+  for (std::size_t i = settings.firstCase; i < group->cases.size(); ++i) {
+    const CaseDef& def = group->cases[i];
+    Figures figures;
+    CaseContext context{settings, module, figures};
+    const auto start = std::chrono::steady_clock::now();
+    Outcome outcome;
+    try {
+      outcome = def.run(context);
+    } catch (const std::exception& e) {
+      outcome = Fail("the case to run to its end", std::string("it stopped: ") + e.what());
+    }
+    CaseResult result;
+    result.name = def.name;
+    result.verdict = outcome.passed ? Verdict::Passed : Verdict::Failed;
+    result.expected = outcome.expected;
+    result.got = outcome.got;
+    result.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    AppendResult(file, result, figures);
+  }
+  return 0;
+}
+
+// The last lines a group's process wrote (a sanitizer's report, a run time's message).
+std::string OutputTail(const std::string& output) {
+  std::ifstream in(PathOf(output), std::ios::binary);
+  std::stringstream read;
+  read << in.rdbuf();
+  std::string text = read.str();
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  if (text.size() > 400) text = "..." + text.substr(text.size() - 400);
+  return text;
+}
+
+// Runs a group in processes of its own: a process that ends before its last case is the FAIL
+// of the case in progress, and the group goes on in a new process from the case after it. A
+// process that finishes its cases but then fails to end cleanly fails its last case.
+GroupResults RunGroupProcesses(const Settings& settings, const GroupDef& group) {
+  const std::string file = ResultsFile(settings, group);
+  const std::string output = Utf8Of(PathOf(settings.workDir) / (std::string(group.name) + ".out"));
+  int limit = group.timeLimitSeconds;
+  if (group.scalesWithLoad) {
+    const double load = static_cast<double>(settings.threads) * settings.gets / 800.0;
+    if (load > 1) limit = static_cast<int>(limit * load);
+  }
+  std::size_t first = 0;
+  sys::ChildEnd end;
+  bool lastCaseByProcess = false;
+  while (first < group.cases.size()) {
+    end = sys::RunSelf(GroupArguments(settings, group.name, first), output, limit);
+    const std::size_t done = ReadResults(file).cases.size();
+    if (done >= group.cases.size()) {
+      lastCaseByProcess = true;
+      break;
+    }
+    CaseResult failure;
+    failure.name = group.cases[done].name;
+    failure.expected = "an answer, and the process to go on";
+    failure.got = "the process ended in this case: " + end.description;
+    if (const std::string tail = OutputTail(output); !tail.empty()) {
+      failure.got += "; its last output: " + tail;
+    }
+    AppendResult(file, failure, Figures());
+    first = done + 1;
+  }
+  GroupResults results = ReadResults(file);
+  for (CaseResult& result : results.cases) result.group = group.name;
+  const bool cleanEnd = end.normalExit && !end.timedOut && end.code == 0;
+  if (!cleanEnd && lastCaseByProcess && !results.cases.empty()) {
+    CaseResult& last = results.cases.back();
+    last.verdict = Verdict::Failed;
+    if (last.expected.empty()) last.expected = "the group's process to end cleanly";
+    last.got += (last.got.empty() ? "" : "; ") + std::string("then the group's process ended: ") +
+                end.description + "; its last output: " + OutputTail(output);
+  }
+  return results;
+}
+
+void Judge(const Settings& settings, const GroupDef& group, CaseResult& result) {
+  if (!settings.underWine) return;
+  for (const CaseDef& def : group.cases) {
+    if (result.name == def.name && def.wineReason != nullptr) {
+      result.verdict = Verdict::NotJudged;
+      result.reason = def.wineReason;
+    }
+  }
+}
+
+void WriteJson(const std::string& path, const Report& report) {
+  std::ofstream out(PathOf(path), std::ios::binary);
+  out << JsonText(report);
+  if (!out) sys::Print("the JSON report could not be written to " + path + "\n");
+}
+
+// Loads the module once without starting it: a module that cannot be loaded at all ends the
+// check with the system's reason.
+std::string LoadFailure(const std::string& path) {
+  hostsim::ModuleLoader probe(path);
+  if (probe.LoadErrorCode() == 0) return {};
+  return sys::LoadErrorText(probe.LoadErrorCode(), probe.Error());
+}
+
+int RunCheck(Settings settings) {
+  if (settings.modulePath.empty()) {
+    settings.modulePath = Utf8Of(PathOf(sys::SelfPath()).parent_path() / sys::DefaultModuleName());
+  }
+  settings.modulePath = sys::FullPath(settings.modulePath);
+  settings.underWine = sys::UnderWine();
+  Report report;
+  report.checkVersion = ZOLODLV_CHECK_VERSION;
+  report.environment = sys::Describe(settings.modulePath);
+  report.underWine = settings.underWine;
+  sys::Print(HeaderText(report));
+  report.loadFailure = LoadFailure(settings.modulePath);
+  if (report.loadFailure.empty()) {
+    settings.workDir = NewWorkFolder();
+    try {
+      WriteErrorService(settings.workDir);
+      for (const GroupDef& group : Groups()) {
+        GroupResults results = RunGroupProcesses(settings, group);
+        for (CaseResult& result : results.cases) {
+          Judge(settings, group, result);
+          sys::Print(CaseLine(result));
+          report.cases.push_back(std::move(result));
+        }
+        for (const auto& [name, value] : results.figures.All()) report.figures.Set(name, value);
+      }
+    } catch (const std::exception& e) {
+      report.loadFailure = e.what();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(PathOf(settings.workDir), ignored);
+  }
+  sys::Print(FiguresText(report.figures));
+  sys::Print("\n");
+  sys::Print(SummaryLine(report));
+  if (!settings.jsonPath.empty()) WriteJson(settings.jsonPath, report);
+  return ExitCode(report);
+}
+
+}  // namespace
+
+int Main(const std::vector<std::string>& args) {
+  std::string error;
+  const std::optional<Settings> settings = ParseOptions(args, &error);
+  if (!settings) {
+    sys::Print("zolodlv-check: " + error + "\n\n" + HelpText());
+    return 2;
+  }
+  if (settings->help) {
+    sys::Print(HelpText());
+    return 0;
+  }
+  if (!settings->group.empty()) return RunGroup(*settings);
+  return RunCheck(*settings);
+}
+
+}  // namespace check

@@ -1,0 +1,122 @@
+// Hostile host answers: a DTD that expands, an external entity, a deep nesting, a text of
+// several MB, an answer that is not XML. Each is answered within its time limit, nothing
+// crashes, and nothing outside the answer is read.
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "CaseHelpers.h"
+
+namespace check {
+namespace {
+
+constexpr double kAnswerSeconds = 15;
+
+std::string Ok(const std::string& content) {
+  return "<QP6QueryResult Status=\"Ok\"><Order guid=\"{3F2A1C44-8B1D-4E0A-9C51-0A1B2C3D1005}\" "
+         "version=\"1\" finished=\"0\" totalPieces=\"1\">" +
+         content +
+         "<Session line_guid=\"{5D6E7F80-1A2B-4C3D-8E9F-0A1B2C3D1005}\"><Dish quantity=\"1\"/>"
+         "</Session></Order></QP6QueryResult>";
+}
+
+// Asks for the order `id` with the host answering `answer`; fails when it takes too long.
+Outcome Timed(CaseContext& context, const std::string& id, const std::string& answer,
+              const std::function<Outcome(const HttpAnswer&)>& judge) {
+  Delivery delivery(context.module.Loader(), {});
+  delivery.xml.Script("GetOrder", answer);
+  const auto start = std::chrono::steady_clock::now();
+  const HttpAnswer got = delivery.Get(OrderUrl(id));
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (seconds > kAnswerSeconds) {
+    return Fail("an answer within " + std::to_string(static_cast<int>(kAnswerSeconds)) + " s",
+                "it took " + std::to_string(seconds) + " s");
+  }
+  return judge(got);
+}
+
+// A refused answer: 404 and one blank, as for any failed query.
+Outcome Refused(const HttpAnswer& got, const std::string& what) {
+  if (got.status != 404 || got.body != " ") return Fail("404 \" \" for " + what, Described(got));
+  return Pass("404 \" \" for " + what);
+}
+
+std::string ExpandingDtd() {
+  std::string dtd = "<!DOCTYPE QP6QueryResult [<!ENTITY a0 \"expanded expanded expanded\">";
+  for (int i = 1; i <= 12; ++i) {
+    dtd.append("<!ENTITY a").append(std::to_string(i)).append(" \"");
+    for (int k = 0; k < 10; ++k) dtd.append("&a").append(std::to_string(i - 1)).append(";");
+    dtd.append("\">");
+  }
+  return dtd + "]>" + Ok("<Comment>&a12;</Comment>");
+}
+
+std::string FileUrl(const std::filesystem::path& path) {
+  const std::u8string text = path.generic_u8string();
+  std::string url(text.begin(), text.end());
+  return url.rfind('/', 0) == 0 ? "file://" + url : "file:///" + url;
+}
+
+Outcome ExternalEntity(CaseContext& context) {
+  const std::u8string dir(context.settings.workDir.begin(), context.settings.workDir.end());
+  const std::filesystem::path secret = std::filesystem::path(dir) / "outside-the-answer.txt";
+  const std::string marker = "text-outside-the-answer-7f3a";
+  std::ofstream(secret) << marker;
+  const std::string answer = "<!DOCTYPE QP6QueryResult [<!ENTITY outside SYSTEM \"" +
+                             FileUrl(secret) + "\">]>" + Ok("<Comment>&outside;</Comment>");
+  return Timed(context, "H-ENTITY", answer, [&](const HttpAnswer& got) {
+    if (got.body.find(marker) != std::string::npos) {
+      return Fail("nothing read from outside the answer", "the file's text is in the body");
+    }
+    return Refused(got, "an answer with an external entity");
+  });
+}
+
+Outcome DeepNesting(CaseContext& context) {
+  constexpr int kDepth = 100000;
+  std::string nested;
+  nested.reserve(kDepth * 7 + 16);
+  for (int i = 0; i < kDepth; ++i) nested += "<x>";
+  for (int i = 0; i < kDepth; ++i) nested += "</x>";
+  return Timed(context, "H-DEEP", Ok(nested), [](const HttpAnswer& got) {
+    return Refused(got, "an answer nested 100,000 elements deep");
+  });
+}
+
+Outcome LargeText(CaseContext& context) {
+  std::string text;
+  while (text.size() < 4 * 1024 * 1024) text += "Длинный комментарий, long comment. ";
+  return Timed(context, "H-LARGE", Ok("<Comment>" + text + "</Comment>"),
+               [&](const HttpAnswer& got) {
+                 const std::string expected = "200 with the 4 MB text whole in the body";
+                 if (got.status != 200) return Fail(expected, Described(got));
+                 if (got.body.find("<Comment>" + text + "</Comment>") == std::string::npos) {
+                   return Fail(expected, "the text is not whole: " + Described(got));
+                 }
+                 return Pass(expected);
+               });
+}
+
+}  // namespace
+
+GroupDef HostileGroup() {
+  return {"hostile",
+          90,
+          {{"hostile-expanding-dtd",
+            [](CaseContext& c) {
+              return Timed(c, "H-DTD", ExpandingDtd(), [](const HttpAnswer& got) {
+                return Refused(got, "an answer with a DTD");
+              });
+            }},
+           {"hostile-external-entity", ExternalEntity},
+           {"hostile-deep-nesting", DeepNesting},
+           {"hostile-large-text", LargeText},
+           {"hostile-not-xml", [](CaseContext& c) {
+              return Timed(c, "H-NOTXML", "this is not XML <at all", [](const HttpAnswer& got) {
+                return Refused(got, "an answer that is not XML");
+              });
+            }}}};
+}
+
+}  // namespace check

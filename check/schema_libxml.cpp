@@ -1,0 +1,66 @@
+#include <libxml/parser.h>
+#include <libxml/xmlschemas.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "Embedded.h"
+#include "Schema.h"
+
+namespace check {
+namespace {
+
+// The library's messages for one document, collected through its per-context hooks.
+void Collect(void* context, const char* format, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  auto* out = static_cast<std::string*>(context);
+  if (out->size() < 2000) *out += text;
+}
+
+void Trim(std::string& text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+}
+
+}  // namespace
+
+std::string SchemaProblem(const std::string& body) {
+  const std::string_view xsd = embedded::OrderSchema();
+  std::string messages;
+  xmlSchemaParserCtxt* parser = xmlSchemaNewMemParserCtxt(xsd.data(), static_cast<int>(xsd.size()));
+  xmlSchemaSetParserErrors(parser, Collect, Collect, &messages);
+  xmlSchema* schema = xmlSchemaParse(parser);
+  xmlSchemaFreeParserCtxt(parser);
+  if (schema == nullptr) {
+    Trim(messages);
+    return "order.xsd did not load: " + messages;
+  }
+  std::string problem;
+  xmlParserCtxt* reader = xmlNewParserCtxt();
+  xmlDoc* doc =
+      xmlCtxtReadMemory(reader, body.data(), static_cast<int>(body.size()), nullptr, nullptr,
+                        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (doc == nullptr) {
+    const xmlError* error = xmlCtxtGetLastError(reader);
+    problem = std::string("not well-formed: ") +
+              (error != nullptr && error->message != nullptr ? error->message : "no reason given");
+  } else {
+    xmlSchemaValidCtxt* validator = xmlSchemaNewValidCtxt(schema);
+    xmlSchemaSetValidErrors(validator, Collect, Collect, &messages);
+    if (xmlSchemaValidateDoc(validator, doc) != 0) {
+      problem = "not valid against order.xsd: " + messages;
+    }
+    xmlSchemaFreeValidCtxt(validator);
+    xmlFreeDoc(doc);
+  }
+  xmlFreeParserCtxt(reader);
+  xmlSchemaFree(schema);
+  Trim(problem);
+  return problem;
+}
+
+}  // namespace check

@@ -1,0 +1,483 @@
+// The Windows side of System.h: Win32 calls only.
+#include <windows.h>
+// After windows.h:
+#include <bcrypt.h>
+#include <objbase.h>
+#include <softpub.h>
+#include <tlhelp32.h>
+#include <wincrypt.h>
+#include <wintrust.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "System.h"
+
+namespace check::sys {
+namespace {
+
+std::wstring Wide(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  const int n =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+  return wide;
+}
+
+std::string Narrow(const std::wstring& wide) {
+  if (wide.empty()) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
+                                    0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n,
+                      nullptr, nullptr);
+  return utf8;
+}
+
+std::string Hex(unsigned long value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08lX", value);
+  return text;
+}
+
+std::string MessageText(unsigned long code) {
+  wchar_t* text = nullptr;
+  const DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring message = n > 0 && text != nullptr ? std::wstring(text, n) : std::wstring();
+  if (text != nullptr) LocalFree(text);
+  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||
+                              message.back() == L' ' || message.back() == L'.')) {
+    message.pop_back();
+  }
+  return Narrow(message);
+}
+
+// One argument quoted as CommandLineToArgvW reads it back.
+std::wstring Quoted(const std::wstring& arg) {
+  std::wstring out = L"\"";
+  std::size_t slashes = 0;
+  for (wchar_t c : arg) {
+    if (c == L'\\') {
+      ++slashes;
+      continue;
+    }
+    out.append(c == L'"' ? slashes * 2 + 1 : slashes, L'\\');
+    slashes = 0;
+    out.push_back(c);
+  }
+  out.append(slashes * 2, L'\\');
+  return out + L"\"";
+}
+
+const char* ExceptionName(unsigned long code) {
+  switch (code) {
+    case 0xC0000005:
+      return "access violation";
+    case 0xC00000FD:
+      return "stack overflow";
+    case 0xC0000094:
+      return "integer division by zero";
+    case 0xC000001D:
+      return "illegal instruction";
+    case 0xC0000409:
+      return "stack buffer overrun";
+    case 0xC0000374:
+      return "heap corruption";
+    case 0xE06D7363:
+      return "C++ exception";
+    default:
+      return "exception";
+  }
+}
+
+// `utf8` in the code page; false when a character has no place there.
+bool ToCodePage(const std::string& utf8, unsigned page, std::string* out) {
+  const std::wstring wide = Wide(utf8);
+  BOOL usedDefault = FALSE;
+  const bool utf8Page = page == CP_UTF8 || (page == CP_ACP && GetACP() == CP_UTF8);
+  const DWORD flags = utf8Page ? 0 : WC_NO_BEST_FIT_CHARS;
+  BOOL* defaulted = utf8Page ? nullptr : &usedDefault;
+  const int n = WideCharToMultiByte(page, flags, wide.data(), static_cast<int>(wide.size()),
+                                    nullptr, 0, nullptr, defaulted);
+  if (n <= 0 || usedDefault) return false;
+  out->assign(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(page, flags, wide.data(), static_cast<int>(wide.size()), out->data(), n,
+                      nullptr, defaulted);
+  return !usedDefault;
+}
+
+LONG WINAPI EndWithCode(EXCEPTION_POINTERS* info) {
+  TerminateProcess(GetCurrentProcess(), info->ExceptionRecord->ExceptionCode);
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+
+std::string FileVersion(const std::wstring& path) {
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+  if (size == 0) return "none (" + MessageText(GetLastError()) + ")";
+  std::vector<unsigned char> data(size);
+  VS_FIXEDFILEINFO* info = nullptr;
+  UINT length = 0;
+  if (!GetFileVersionInfoW(path.c_str(), 0, size, data.data()) ||
+      !VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&info), &length) ||
+      info == nullptr) {
+    return "none";
+  }
+  return std::to_string(HIWORD(info->dwFileVersionMS)) + "." +
+         std::to_string(LOWORD(info->dwFileVersionMS)) + "." +
+         std::to_string(HIWORD(info->dwFileVersionLS)) + "." +
+         std::to_string(LOWORD(info->dwFileVersionLS));
+}
+
+std::string Sha256(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "unreadable (" + MessageText(GetLastError()) + ")";
+  BCRYPT_ALG_HANDLE algorithm = nullptr;
+  BCRYPT_HASH_HANDLE hash = nullptr;
+  std::string result = "not computed";
+  if (BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0) == 0 &&
+      BCryptCreateHash(algorithm, &hash, nullptr, 0, nullptr, 0, 0) == 0) {
+    std::vector<unsigned char> chunk(1 << 16);
+    DWORD n = 0;
+    while (ReadFile(file, chunk.data(), static_cast<DWORD>(chunk.size()), &n, nullptr) && n > 0) {
+      BCryptHashData(hash, chunk.data(), n, 0);
+    }
+    unsigned char digest[32];
+    if (BCryptFinishHash(hash, digest, sizeof digest, 0) == 0) {
+      result.clear();
+      for (unsigned char byte : digest) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", byte);
+        result += two;
+      }
+    }
+  }
+  if (hash != nullptr) BCryptDestroyHash(hash);
+  if (algorithm != nullptr) BCryptCloseAlgorithmProvider(algorithm, 0);
+  CloseHandle(file);
+  return result;
+}
+
+// The names of the verdicts a system may have no message text for.
+std::string TrustErrorName(unsigned long code) {
+  switch (code) {
+    case 0x80096010:
+      return "the file does not match its signature (TRUST_E_BAD_DIGEST)";
+    case 0x800B0109:
+      return "the certificate chain ends in an untrusted root (CERT_E_UNTRUSTEDROOT)";
+    case 0x800B0101:
+      return "the certificate has expired (CERT_E_EXPIRED)";
+    case 0x80096004:
+      return "the certificate's signature is not valid (TRUST_E_CERT_SIGNATURE)";
+    case 0x800B010A:
+      return "the certificate chain is incomplete (CERT_E_CHAINING)";
+    default:
+      return "WinVerifyTrust refused the signature";
+  }
+}
+
+// WinVerifyTrust on the file, with no network and no revocation check: the signer's name and
+// whether Windows trusts the signature.
+std::string Signature(const std::wstring& path) {
+  WINTRUST_FILE_INFO file{};
+  file.cbStruct = sizeof file;
+  file.pcwszFilePath = path.c_str();
+  WINTRUST_DATA data{};
+  data.cbStruct = sizeof data;
+  data.dwUIChoice = WTD_UI_NONE;
+  data.fdwRevocationChecks = WTD_REVOKE_NONE;
+  data.dwUnionChoice = WTD_CHOICE_FILE;
+  data.pFile = &file;
+  data.dwStateAction = WTD_STATEACTION_VERIFY;
+  data.dwProvFlags = WTD_CACHE_ONLY_URL_RETRIEVAL;
+  GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
+  const LONG status = WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
+  std::string signer;
+  if (CRYPT_PROVIDER_DATA* provider = WTHelperProvDataFromStateData(data.hWVTStateData)) {
+    CRYPT_PROVIDER_SGNR* sgnr = WTHelperGetProvSignerFromChain(provider, 0, FALSE, 0);
+    CRYPT_PROVIDER_CERT* cert = sgnr != nullptr ? WTHelperGetProvCertFromChain(sgnr, 0) : nullptr;
+    if (cert != nullptr && cert->pCert != nullptr) {
+      wchar_t name[256] = {};
+      CertGetNameStringW(cert->pCert, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, name, 256);
+      signer = Narrow(name);
+    }
+  }
+  data.dwStateAction = WTD_STATEACTION_CLOSE;
+  WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
+  const auto code = static_cast<unsigned long>(status);
+  if (status == 0) return "signed by " + signer + ", trusted";
+  if (code == 0x800B0100 || code == 0x800B0003 || code == 0x800B0001) return "unsigned";
+  std::string why = MessageText(code);
+  if (why.empty()) why = TrustErrorName(code);
+  return "invalid: " + why + " (" + Hex(code) + ")" +
+         (signer.empty() ? std::string() : ", signed by " + signer);
+}
+
+std::string RegistryText(const wchar_t* key, const wchar_t* name) {
+  wchar_t value[256] = {};
+  DWORD size = sizeof value;
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, key, name, RRF_RT_REG_SZ, nullptr, value, &size) != 0) {
+    return {};
+  }
+  return Narrow(value);
+}
+
+std::string WindowsVersion() {
+  using RtlGetVersionProc = LONG(WINAPI*)(OSVERSIONINFOW*);
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  auto rtlGetVersion = reinterpret_cast<RtlGetVersionProc>(
+      reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")));
+  OSVERSIONINFOW info{};
+  info.dwOSVersionInfoSize = sizeof info;
+  std::string text = "unknown";
+  if (rtlGetVersion != nullptr && rtlGetVersion(&info) == 0) {
+    text = std::to_string(info.dwMajorVersion) + "." + std::to_string(info.dwMinorVersion) +
+           " build " + std::to_string(info.dwBuildNumber);
+  }
+  const wchar_t* current = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
+  const std::string product = RegistryText(current, L"ProductName");
+  const std::string display = RegistryText(current, L"DisplayVersion");
+  if (!product.empty()) text = product + (display.empty() ? "" : " " + display) + ", " + text;
+  using WineVersionProc = const char*(__cdecl*)();
+  auto wineVersion = reinterpret_cast<WineVersionProc>(
+      reinterpret_cast<void*>(GetProcAddress(ntdll, "wine_get_version")));
+  if (wineVersion != nullptr) text += " (wine " + std::string(wineVersion()) + ")";
+  return text;
+}
+
+std::string Bitness() {
+  BOOL wow64 = FALSE;
+  IsWow64Process(GetCurrentProcess(), &wow64);
+  return wow64 ? "32-bit process on 64-bit Windows (WOW64)" : "32-bit process on 32-bit Windows";
+}
+
+std::string UserLocale() {
+  wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+  if (GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH) == 0) return "unknown";
+  return Narrow(name);
+}
+
+std::string MsxmlVersion() {
+  wchar_t system[MAX_PATH] = {};
+  const UINT n = GetSystemDirectoryW(system, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return "unknown";
+  const std::wstring path = std::wstring(system) + L"\\msxml6.dll";
+  return FileVersion(path) + " (" + Narrow(path) + ")";
+}
+
+}  // namespace
+
+std::string SelfPath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n < path.size()) {
+      path.resize(n);
+      return Narrow(path);
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+std::string FullPath(const std::string& path) {
+  const std::wstring wide = Wide(path);
+  const DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return path;
+  std::wstring full(n, L'\0');
+  const DWORD written = GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
+  full.resize(written);
+  return Narrow(full);
+}
+
+const char* DefaultModuleName() { return "zolodlv.dll"; }
+
+ChildEnd RunSelf(const std::vector<std::string>& args, const std::string& outputFile,
+                 int timeLimitSeconds) {
+  const std::wstring self = Wide(SelfPath());
+  std::wstring commandLine = Quoted(self);
+  for (const std::string& arg : args) commandLine += L" " + Quoted(Wide(arg));
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE output = CreateFileW(Wide(outputFile).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = output;
+  startup.hStdError = output;
+  PROCESS_INFORMATION process{};
+  ChildEnd end;
+  if (!CreateProcessW(self.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    end.normalExit = false;
+    end.code = GetLastError();
+    end.description = "could not start the group's process: " + MessageText(end.code);
+    if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
+    return end;
+  }
+  if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
+  CloseHandle(process.hThread);
+  if (WaitForSingleObject(process.hProcess, static_cast<DWORD>(timeLimitSeconds) * 1000) ==
+      WAIT_TIMEOUT) {
+    TerminateProcess(process.hProcess, 1);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    end.timedOut = true;
+    end.description =
+        "no answer within the time limit of " + std::to_string(timeLimitSeconds) + " s";
+  }
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hProcess);
+  if (end.timedOut) return end;
+  end.code = code;
+  if (code >= 0xC0000000UL) {
+    end.normalExit = false;
+    end.description = std::string(ExceptionName(code)) + " " + Hex(code);
+  } else {
+    end.description = "exit code " + std::to_string(code);
+  }
+  return end;
+}
+
+void PrepareGroupProcess() {
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+  SetUnhandledExceptionFilter(EndWithCode);
+}
+
+bool LoadForGood(const std::string& path, std::string* error) {
+  if (LoadLibraryExW(Wide(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH) != nullptr) {
+    return true;
+  }
+  *error = MessageText(GetLastError());
+  return false;
+}
+
+bool StillMapped(const std::string& path) {
+  return GetModuleHandleW(Wide(path).c_str()) != nullptr;
+}
+
+bool UnloadsLibraries() { return true; }
+
+std::string LoadErrorText(unsigned long code, const std::string& /*loaderMessage*/) {
+  return "Windows error " + std::to_string(code) + ": " + MessageText(code);
+}
+
+int ThreadCount() {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return -1;
+  const DWORD self = GetCurrentProcessId();
+  int count = 0;
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID == self) ++count;
+    entry.dwSize = sizeof entry;
+  }
+  CloseHandle(snapshot);
+  return count;
+}
+
+// The committed private memory of the process, region by region: what Windows reports as its
+// private bytes, and what wine, whose process counters leave that figure at 0, gives as well.
+std::int64_t MemoryInUse() {
+  std::int64_t total = 0;
+  MEMORY_BASIC_INFORMATION region{};
+  for (const char* at = nullptr;
+       VirtualQuery(at, &region, sizeof region) == sizeof region && region.RegionSize > 0;
+       at = static_cast<const char*>(region.BaseAddress) + region.RegionSize) {
+    if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) {
+      total += static_cast<std::int64_t>(region.RegionSize);
+    }
+  }
+  return total;
+}
+
+const char* MemoryMeasureName() { return "private bytes"; }
+
+XmlThread::XmlThread() {
+  const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  joined_ = hr == S_OK || hr == S_FALSE;
+}
+
+XmlThread::~XmlThread() {
+  if (joined_) CoUninitialize();
+}
+
+bool UnderWine() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Wine", 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    return false;
+  }
+  RegCloseKey(key);
+  return true;
+}
+
+std::string AnsiCodePageName() {
+  const UINT page = GetACP();
+  switch (page) {
+    case 65001:
+      return "utf-8";
+    case 932:
+      return "shift_jis";
+    case 936:
+      return "gb2312";
+    case 949:
+      return "ks_c_5601-1987";
+    case 950:
+      return "big5";
+    default:
+      return "windows-" + std::to_string(page);
+  }
+}
+
+bool ToAnsi(const std::string& utf8, std::string* out) { return ToCodePage(utf8, CP_ACP, out); }
+
+std::string Utf16Bytes(const std::string& utf8) {
+  const std::wstring wide = Wide(utf8);
+  return std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
+}
+
+std::vector<std::pair<std::string, std::string>> Describe(const std::string& modulePath) {
+  const std::wstring path = Wide(modulePath);
+  return {
+      {"module", modulePath},
+      {"file version", FileVersion(path)},
+      {"SHA-256", Sha256(path)},
+      {"signature", Signature(path)},
+      {"Windows", WindowsVersion()},
+      {"process", Bitness()},
+      {"code pages", "ANSI " + std::to_string(GetACP()) + ", OEM " + std::to_string(GetOEMCP())},
+      {"user locale", UserLocale()},
+      {"MSXML 6", MsxmlVersion()}};
+}
+
+std::string AnsiPath(const std::string& path) {
+  std::string ansi;
+  if (ToAnsi(path, &ansi)) return ansi;
+  const std::wstring wide = Wide(path);
+  std::wstring shortPath(MAX_PATH, L'\0');
+  const DWORD n = GetShortPathNameW(wide.c_str(), shortPath.data(), MAX_PATH);
+  shortPath.resize(n < MAX_PATH ? n : 0);
+  ToAnsi(Narrow(shortPath), &ansi);
+  return ansi;
+}
+
+void Print(const std::string& utf8) {
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (GetConsoleMode(out, &mode)) {
+    const std::wstring wide = Wide(utf8);
+    DWORD written = 0;
+    WriteConsoleW(out, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    return;
+  }
+  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace check::sys
