@@ -42,3 +42,7 @@ set(e2e_binary ${CMAKE_BINARY_DIR}/e2e-native/bin/test_e2e)
 foreach(group IN ITEMS "GetThrough" "Simulator" "Shutdown" "StartFailure" "Server" "OpenApiConformance")
   add_test(NAME test_e2e.${group} COMMAND ${e2e_binary} --gtest_filter=*${group}*)
 endforeach()
+# The server's cases time how long a new client waits behind hundreds of slow ones; wine passes
+# every socket call through its one wineserver process, which other tests running beside them
+# would crowd.
+set_tests_properties(test_e2e.Server PROPERTIES RUN_SERIAL ON)

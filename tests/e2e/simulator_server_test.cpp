@@ -126,10 +126,10 @@ TEST_F(Server, ANewClientBehindSixHundredTricklingClientsIsServedWhenTheirHeadsA
   EXPECT_EQ(res->status, 200);
   // Under wine every socket call passes through the one wineserver process, so emptying the
   // queue of the clients that missed their deadline takes about as long again as the deadline
-  // (some 2.7 s in all here); under ThreadSanitizer, on two cores, it took up to 2.5 s. A
-  // server that let each of them hold a worker in turn would keep the new client waiting many
-  // times that (8.9 s before the head had a deadline of its own).
-  const auto bound = (E2E_UNDER_WINE || E2E_INSTRUMENTED) ? 4000ms : 1500ms;
+  // or longer (2.7 s alone, 5.6 s beside a dozen other test processes); under ThreadSanitizer,
+  // on two cores, it took up to 2.5 s. A server that let each of them hold a worker in turn
+  // kept the new client waiting 8.9 s natively, before the head had a deadline of its own.
+  const auto bound = E2E_UNDER_WINE ? 7000ms : E2E_INSTRUMENTED ? 4000ms : 1500ms;
   EXPECT_LT(waited, bound) << "waited "
                             << std::chrono::duration<double, std::milli>(waited).count() << " ms";
 }
