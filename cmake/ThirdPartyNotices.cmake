@@ -237,15 +237,17 @@ endfunction()
 list(JOIN TARGETS " and " target_names)
 if(target_count GREATER 1)
   set(are "are")
+  set(them "each of them")
 else()
   set(are "is")
+  set(them "it")
 endif()
 set(rule "==============================================================================")
 set(notices "Third-party notices for ${target_names} ${VERSION}
 ${rule}
 
 ${target_names} ${are} licensed under the Apache License 2.0 (LICENSE). The
-linker put parts of the third-party components below into it, and nothing else of
+linker put parts of the third-party components below into ${them}, and nothing else of
 theirs is in the package. The table is made from each file's link: which archives and
 objects it took (with the number of objects taken from an archive). Then, for each
 component, the files it came from and the licence and notice texts that its licence
