@@ -2,7 +2,6 @@
 // characters, quotes, line ends, tabs): the module writes each into its body so that this
 // system's own parser reads the body and finds the same name, on an element in a default
 // namespace and on one with a prefix. The names are those the boundary tests send.
-#include <cctype>
 #include <deque>
 
 #include "AnswerNamespaceNames.h"
@@ -46,8 +45,9 @@ const char* CaseNameFor(const AnswerNamespaceName& n) {
   static std::deque<std::string> names;  // a case's name lives as long as the program
   std::string name = "answer-namespace-names";
   for (const char* c = n.name; *c != '\0'; ++c) {
-    if (std::isupper(static_cast<unsigned char>(*c))) name += '-';
-    name += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    const bool upper = *c >= 'A' && *c <= 'Z';
+    if (upper) name += '-';
+    name += upper ? static_cast<char>(*c - 'A' + 'a') : *c;
   }
   return names.emplace_back(std::move(name)).c_str();
 }
