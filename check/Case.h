@@ -62,4 +62,7 @@ GroupDef LogGroup();
 GroupDef LoadGroup();
 GroupDef EndGroup();
 
+// The encodings group's cases for namespace names in the answer, one for each name.
+std::vector<CaseDef> NamespaceNameCases();
+
 }  // namespace check

@@ -49,16 +49,19 @@ CaseDef Form(const char* name, std::string lead, std::string form) {
 
 GroupDef EncodingGroup() {
   const std::string ansi = sys::AnsiCodePageName();
-  return {"encodings",
-          60,
-          {Form("answer-utf8-with-bom", "\xEF\xBB\xBF" + Declared("UTF-8"),
-                "UTF-8 with a byte-order mark"),
-           Form("answer-utf8-without-bom", Declared("utf-8"), "UTF-8 without a byte-order mark"),
-           Form("answer-declared-utf16", Declared("UTF-16"), "declared UTF-16"),
-           Form("answer-declared-windows-1251", Declared("windows-1251"), "declared windows-1251"),
-           Form("answer-declared-windows-1252", Declared("windows-1252"), "declared windows-1252"),
-           Form("answer-declared-ansi-code-page", Declared(ansi),
-                "declared " + ansi + ", this system's ANSI code page")}};
+  GroupDef group{
+      "encodings",
+      60,
+      {Form("answer-utf8-with-bom", "\xEF\xBB\xBF" + Declared("UTF-8"),
+            "UTF-8 with a byte-order mark"),
+       Form("answer-utf8-without-bom", Declared("utf-8"), "UTF-8 without a byte-order mark"),
+       Form("answer-declared-utf16", Declared("UTF-16"), "declared UTF-16"),
+       Form("answer-declared-windows-1251", Declared("windows-1251"), "declared windows-1251"),
+       Form("answer-declared-windows-1252", Declared("windows-1252"), "declared windows-1252"),
+       Form("answer-declared-ansi-code-page", Declared(ansi),
+            "declared " + ansi + ", this system's ANSI code page")}};
+  for (CaseDef& c : NamespaceNameCases()) group.cases.push_back(std::move(c));
+  return group;
 }
 
 }  // namespace check

@@ -1,5 +1,6 @@
 #include <libxml/parser.h>
 #include <libxml/xmlschemas.h>
+#include <libxml/xpath.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -61,6 +62,37 @@ std::string SchemaProblem(const std::string& body) {
   xmlSchemaFree(schema);
   Trim(problem);
   return problem;
+}
+
+NamespaceRead ElementNamespace(const std::string& body, const std::string& qualifiedName) {
+  NamespaceRead read;
+  // With references replaced as they are read: libxml2 2.9 otherwise takes "&amp;" in a
+  // namespace declaration for the five characters "&#38;". The body declares no entities.
+  xmlParserCtxt* reader = xmlNewParserCtxt();
+  xmlDoc* doc = xmlCtxtReadMemory(
+      reader, body.data(), static_cast<int>(body.size()), nullptr, nullptr,
+      XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (doc == nullptr) {
+    const xmlError* error = xmlCtxtGetLastError(reader);
+    read.problem = std::string("not well-formed: ") +
+                   (error != nullptr && error->message != nullptr ? error->message : "no reason");
+    Trim(read.problem);
+    xmlFreeParserCtxt(reader);
+    return read;
+  }
+  xmlXPathContext* path = xmlXPathNewContext(doc);
+  const std::string expression = "//*[name()='" + qualifiedName + "']";
+  xmlXPathObject* found = xmlXPathEvalExpression(BAD_CAST expression.c_str(), path);
+  if (found == nullptr || found->nodesetval == nullptr || found->nodesetval->nodeNr == 0) {
+    read.problem = "no element " + qualifiedName;
+  } else if (const xmlNs* ns = found->nodesetval->nodeTab[0]->ns; ns != nullptr) {
+    read.name = reinterpret_cast<const char*>(ns->href);
+  }
+  xmlXPathFreeObject(found);
+  xmlXPathFreeContext(path);
+  xmlFreeDoc(doc);
+  xmlFreeParserCtxt(reader);
+  return read;
 }
 
 }  // namespace check

@@ -19,7 +19,6 @@ std::string Narrow(const wchar_t* wide) {
   const int n = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
   std::string utf8(static_cast<std::size_t>(n > 0 ? n - 1 : 0), '\0');
   if (n > 1) WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), n, nullptr, nullptr);
-  while (!utf8.empty() && (utf8.back() == '\n' || utf8.back() == '\r')) utf8.pop_back();
   return utf8;
 }
 
@@ -30,6 +29,7 @@ std::string Reason(IXMLDOMParseError* error) {
   error->get_reason(&reason.b);
   error->get_line(&line);
   std::string text = Narrow(reason.b);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   if (text.empty()) text = "MSXML gave no reason";
   if (line > 0) text += " (line " + std::to_string(line) + ")";
   return text;
@@ -98,6 +98,29 @@ std::string SchemaProblem(const std::string& body) {
   const HRESULT valid = doc.p->validate(&error.p);
   if (valid == S_OK) return {};
   return "not valid against order.xsd: " + Reason(error.p);
+}
+
+NamespaceRead ElementNamespace(const std::string& body, const std::string& qualifiedName) {
+  NamespaceRead read;
+  Com<IXMLDOMDocument2> doc;
+  if (FAILED(NewDocument(doc))) {
+    read.problem = "MSXML 6's document could not be created";
+  } else if (std::string why = LoadBytes(doc.p, body); !why.empty()) {
+    read.problem = "not well-formed: " + why;
+  } else {
+    const std::string expression = "//*[name()='" + qualifiedName + "']";
+    const bare::Bstr path(std::wstring(expression.begin(), expression.end()));
+    Com<IXMLDOMNode> element;
+    bare::Bstr uri;
+    if (doc.p->selectSingleNode(path.b, &element.p) != S_OK || element.p == nullptr) {
+      read.problem = "no element " + qualifiedName;
+    } else if (SUCCEEDED(element.p->get_namespaceURI(&uri.b))) {
+      read.name = Narrow(uri.b);
+    } else {
+      read.problem = "MSXML gave no namespace for " + qualifiedName;
+    }
+  }
+  return read;
 }
 
 }  // namespace check

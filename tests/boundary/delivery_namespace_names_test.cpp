@@ -1,41 +1,15 @@
 // Namespace names that the host's answer carries come out in the 200 body so that the host's
 // own parser reads the body and finds the same names: whatever characters a name holds that
 // an attribute value may not hold as they are.
+#include "AnswerNamespaceNames.h"
 #include "BoundaryHost.h"
 #include "HostXmlRead.h"
 
 namespace boundary {
 namespace {
 
-struct NamespaceName {
-  const char* name;
-  std::string written;  // as the answer writes it, inside an attribute value
-  std::string read;     // the name itself, as UTF-8
-  // Set where wine's MSXML cannot carry the name through: why. Windows' MSXML 6 is not judged
-  // by these cases under wine.
-  const char* wineDiffers = nullptr;
-};
-
-constexpr const char* kWineWritesItUnescaped =
-    "wine's MSXML writes this name unescaped inside its own transformation and hands back no "
-    "document";
-constexpr const char* kWineReadsABlank =
-    "wine's MSXML reads a TAB, LF or CR of a namespace name in the answer as a blank";
-
-std::ostream& operator<<(std::ostream& out, const NamespaceName& n) { return out << n.name; }
-
-const NamespaceName kNames[] = {
-    {"LessAndGreaterThan", "urn:&lt;x&gt;", "urn:<x>", kWineWritesItUnescaped},
-    {"Ampersand", "urn:a&amp;b", "urn:a&b", kWineWritesItUnescaped},
-    {"DoubleQuote", "urn:a&quot;b", "urn:a\"b"},
-    {"DoubleAndSingleQuote", "urn:a&quot;b'c", "urn:a\"b'c"},
-    {"Tab", "urn:a&#9;b", "urn:a\tb", kWineReadsABlank},
-    {"LineFeed", "urn:a&#10;b", "urn:a\nb", kWineReadsABlank},
-    {"CarriageReturn", "urn:a&#13;b", "urn:a\rb", kWineReadsABlank},
-    {"CarriageReturnLineFeed", "urn:a&#13;&#10;b", "urn:a\r\nb", kWineReadsABlank},
-    {"AllOfThem", "&lt;&amp;&quot;&#9;&#10;&#13;&gt;", "<&\"\t\n\r>", kWineWritesItUnescaped},
-    {"Plain", "urn:orders", "urn:orders"},
-};
+using hostsim::kAnswerNamespaceNames;
+using NamespaceName = hostsim::AnswerNamespaceName;
 
 class NamespaceNameTest : public BoundaryTest, public ::testing::WithParamInterface<NamespaceName> {
  protected:
@@ -51,7 +25,7 @@ TEST_P(NamespaceNameTest, TheBodyReadsBackWithTheSameName) {
   xml.Script("GetOrder",
              "<QP6QueryResult Status=\"Ok\"><Order guid=\"G1\" version=\"4\" finished=\"0\">"
              "<p:Note xmlns:p=\"" +
-                 n.written +
+                 std::string(n.written) +
                  "\" p:text=\"x\"/>"
                  "<Session line_guid=\"S1\"><Dish xmlns=\"" +
                  n.written +
@@ -69,7 +43,7 @@ TEST_P(NamespaceNameTest, TheBodyReadsBackWithTheSameName) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, NamespaceNameTest, ::testing::ValuesIn(kNames),
+INSTANTIATE_TEST_SUITE_P(Table, NamespaceNameTest, ::testing::ValuesIn(kAnswerNamespaceNames),
                          CaseName<NamespaceName>);
 
 }  // namespace
