@@ -26,6 +26,10 @@ using Clock = std::chrono::steady_clock;
 // What the process may keep per GET: a module that keeps nothing stays far below it, one that
 // keeps a string of each request's text, far above.
 constexpr double kMemoryLimitPerGet = 512;
+// What the process may grow by whatever the number of GETs: the measures count whole pages,
+// and the allocator keeps what its threads' arenas took. A short run (--quick) of a module
+// that keeps nothing grew by five pages; without this, 40 GETs could not tell that from a leak.
+constexpr double kMemoryAllowance = 256 * 1024;
 
 struct Timing {
   double seconds = 0;
@@ -204,10 +208,15 @@ Outcome MemoryPerGet(CaseContext& context) {
   const LoadRun& run = TheLoadRun(context);
   const std::string expected = std::string("the ") + sys::MemoryMeasureName() +
                                " to grow by less than " + Number(kMemoryLimitPerGet, 0) +
-                               " bytes per GET";
-  const double growth = GrowthPerGet(run);
+                               " bytes per GET beyond " + Number(kMemoryAllowance / 1024, 0) +
+                               " KB";
   if (run.memoryBefore < 0 || run.memoryAfter < 0) return Fail(expected, "not measurable here");
-  if (growth >= kMemoryLimitPerGet) return Fail(expected, Number(growth) + " bytes per GET");
+  const double gets = static_cast<double>(run.threads) * run.gets;
+  const double growth = static_cast<double>(run.memoryAfter - run.memoryBefore);
+  if (growth >= kMemoryAllowance + kMemoryLimitPerGet * gets) {
+    return Fail(expected, Number(GrowthPerGet(run)) + " bytes per GET (" +
+                              Number(growth / 1024, 0) + " KB over " + Number(gets, 0) + " GETs)");
+  }
   return Pass(expected);
 }
 
