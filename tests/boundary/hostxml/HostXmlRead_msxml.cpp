@@ -7,33 +7,14 @@
 #include <utility>
 
 #include "../HostXmlRead.h"
+#include "msxml_com.h"
 
 namespace boundary {
 namespace {
 
-// MinGW's headers name no class for MSXML 6's document.
-// {88D96A05-F192-11D4-A65F-0040963251E5}
-constexpr CLSID kClsidDomDocument60 = {
-    0x88D96A05, 0xF192, 0x11D4, {0xA6, 0x5F, 0x00, 0x40, 0x96, 0x32, 0x51, 0xE5}};
-
-template <typename T>
-struct Com {
-  T* p = nullptr;
-  Com() = default;
-  Com(const Com&) = delete;
-  Com& operator=(const Com&) = delete;
-  ~Com() {
-    if (p != nullptr) p->Release();
-  }
-};
-
-struct Bstr {
-  BSTR b;
-  explicit Bstr(const std::wstring& text) : b(SysAllocStringLen(text.data(), text.size())) {}
-  Bstr(const Bstr&) = delete;
-  Bstr& operator=(const Bstr&) = delete;
-  ~Bstr() { SysFreeString(b); }
-};
+using bare::Bstr;
+using bare::Com;
+using bare::kClsidDomDocument60;
 
 std::wstring Wide(const std::string& utf8) {
   const int n =
