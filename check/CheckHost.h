@@ -1,5 +1,5 @@
 // The host the check plays: the module loaded by its path with the check's own error service
-// before it, and delivery objects opened as the host opens them, on hostsim's scripted host.
+// before it, and delivery objects opened as the host opens them, on hostkit's scripted host.
 #pragma once
 
 #include <cstdint>

@@ -9,7 +9,7 @@
 //   [returns N: ...]              what a result value means.
 //   [placeholder]   a slot the module never calls; declared so that later slots land right.
 //
-// This header is the only one of the module that the host stand-ins (hostsim/) include.
+// This header is the only one of the module that the host stand-ins (hostkit/, hostsim/) include.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,5 @@
-# The end-to-end suite of the Windows build: a native build of test_e2e (in e2e-native/) starts
-# qp6-hostsim.exe under wine through a small script, in this build tree's wine prefix.
+# The end-to-end suite of the Windows build: a native build of test_simulator (in e2e-native/)
+# starts qp6-hostsim.exe under wine through a small script, in this build tree's wine prefix.
 if(NOT TARGET qp6-hostsim)
   return()
 endif()
@@ -15,14 +15,14 @@ file(GENERATE OUTPUT ${e2e_runner} INPUT ${e2e_runner}.in
 
 # Under make, the inner build shares the outer one's job slots.
 if(CMAKE_GENERATOR MATCHES "Make")
-  set(e2e_build $(MAKE) test_e2e)
+  set(e2e_build $(MAKE) test_simulator)
 else()
-  set(e2e_build ${CMAKE_COMMAND} --build <BINARY_DIR> --target test_e2e)
+  set(e2e_build ${CMAKE_COMMAND} --build <BINARY_DIR> --target test_simulator)
 endif()
 
-# A native configure of this same source tree, of which only test_e2e and what it links are built
-# (unoptimised: the program under test is the Windows one, and GCC 12 draws false -Wrestrict
-# warnings from inlined string code at -O2).
+# A native configure of this same source tree, of which only test_simulator and what it links are
+# built (unoptimised: the program under test is the Windows one, and GCC 12 draws false
+# -Wrestrict warnings from inlined string code at -O2).
 ExternalProject_Add(e2e_native
   SOURCE_DIR ${PROJECT_SOURCE_DIR}
   BINARY_DIR ${CMAKE_BINARY_DIR}/e2e-native
@@ -38,11 +38,11 @@ add_dependencies(e2e_native qp6-hostsim zolodlv errors32)
 
 # The cases that test the simulator as a process; the order store and configuration cases test
 # the library of the native build, which the Linux presets cover.
-set(e2e_binary ${CMAKE_BINARY_DIR}/e2e-native/bin/test_e2e)
+set(e2e_binary ${CMAKE_BINARY_DIR}/e2e-native/bin/test_simulator)
 foreach(group IN ITEMS "GetThrough" "Simulator" "Shutdown" "StartFailure" "Server" "OpenApiConformance")
-  add_test(NAME test_e2e.${group} COMMAND ${e2e_binary} --gtest_filter=*${group}*)
+  add_test(NAME test_simulator.${group} COMMAND ${e2e_binary} --gtest_filter=*${group}*)
 endforeach()
 # The server's cases time how long a new client waits behind hundreds of slow ones; wine passes
 # every socket call through its one wineserver process, which other tests running beside them
 # would crowd.
-set_tests_properties(test_e2e.Server PROPERTIES RUN_SERIAL ON)
+set_tests_properties(test_simulator.Server PROPERTIES RUN_SERIAL ON)
