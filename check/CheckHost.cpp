@@ -66,7 +66,7 @@ void ModuleUnderCheck::Unload() { loader_.reset(); }
 Delivery::Delivery(hostsim::ModuleLoader& module, const DeliveryOptions& options)
     : module_(module) {
   host.intSysParams["#SYS#CheckDBVersion"] = 89;
-  host.served.push_back({IID_iQP6XMLInterface, {&xml, QP6_S_OK}});
+  host.served.push_back({qp6::IID_iQP6XMLInterface, {&xml, QP6_S_OK}});
   if (!options.logFile.empty()) host.strParams[0] = sys::AnsiPath(options.logFile);
   host.intParams[1] = options.logLevel;
   host.intParams[3] = options.reason;
@@ -81,11 +81,11 @@ Delivery::Delivery(hostsim::ModuleLoader& module, const DeliveryOptions& options
   }
   server_ = static_cast<iQP6ServerInterface*>(object);
   void* p = nullptr;
-  if (server_->QueryInterface(IID_iQP6HttpServerInterface, &p) == QP6_S_OK) {
+  if (server_->QueryInterface(qp6::IID_iQP6HttpServerInterface, &p) == QP6_S_OK) {
     http_ = static_cast<iQP6HttpServerInterface*>(p);
   }
   p = nullptr;
-  if (server_->QueryInterface(IID_iQP6HttpServerInterface2, &p) == QP6_S_OK) {
+  if (server_->QueryInterface(qp6::IID_iQP6HttpServerInterface2, &p) == QP6_S_OK) {
     http2_ = static_cast<iQP6HttpServerInterface2*>(p);
   }
   if (http_ == nullptr || http2_ == nullptr) {

@@ -8,7 +8,6 @@
 namespace check {
 namespace {
 
-using bare::Com;
 using bare::kClsidDomDocument60;
 using bare::kClsidSchemaCache60;
 using bare::kIidDomDocument2;
@@ -35,12 +34,12 @@ std::string Reason(IXMLDOMParseError* error) {
   return text;
 }
 
-HRESULT NewDocument(Com<IXMLDOMDocument2>& doc) {
+HRESULT NewDocument(qp6::Ref<IXMLDOMDocument2>& doc) {
   HRESULT hr = CoCreateInstance(kClsidDomDocument60, nullptr, CLSCTX_INPROC_SERVER,
-                                kIidDomDocument2, reinterpret_cast<void**>(&doc.p));
-  if (SUCCEEDED(hr)) hr = doc.p->put_async(VARIANT_FALSE);
-  if (SUCCEEDED(hr)) hr = doc.p->put_validateOnParse(VARIANT_FALSE);
-  if (SUCCEEDED(hr)) hr = doc.p->put_resolveExternals(VARIANT_FALSE);
+                                kIidDomDocument2, doc.put_void());
+  if (SUCCEEDED(hr)) hr = doc->put_async(VARIANT_FALSE);
+  if (SUCCEEDED(hr)) hr = doc->put_validateOnParse(VARIANT_FALSE);
+  if (SUCCEEDED(hr)) hr = doc->put_resolveExternals(VARIANT_FALSE);
   return hr;
 }
 
@@ -60,9 +59,9 @@ std::string LoadBytes(IXMLDOMDocument2* doc, std::string_view bytes) {
   const HRESULT hr = doc->load(source, &loaded);
   SafeArrayDestroy(array);
   if (SUCCEEDED(hr) && loaded == VARIANT_TRUE) return {};
-  Com<IXMLDOMParseError> error;
-  doc->get_parseError(&error.p);
-  return Reason(error.p);
+  qp6::Ref<IXMLDOMParseError> error;
+  doc->get_parseError(error.put());
+  return Reason(error.get());
 }
 
 VARIANT Dispatch(IDispatch* object) {
@@ -76,45 +75,45 @@ VARIANT Dispatch(IDispatch* object) {
 }  // namespace
 
 std::string SchemaProblem(const std::string& body) {
-  Com<IXMLDOMDocument2> schema;
-  Com<IXMLDOMSchemaCollection> cache;
+  qp6::Ref<IXMLDOMDocument2> schema;
+  qp6::Ref<IXMLDOMSchemaCollection> cache;
   if (FAILED(NewDocument(schema))) return "MSXML 6's document could not be created";
-  if (std::string why = LoadBytes(schema.p, embedded::OrderSchema()); !why.empty()) {
+  if (std::string why = LoadBytes(schema.get(), embedded::OrderSchema()); !why.empty()) {
     return "order.xsd did not load: " + why;
   }
   if (FAILED(CoCreateInstance(kClsidSchemaCache60, nullptr, CLSCTX_INPROC_SERVER,
-                              kIidSchemaCollection, reinterpret_cast<void**>(&cache.p)))) {
+                              kIidSchemaCollection, cache.put_void()))) {
     return "MSXML 6's schema cache could not be created";
   }
   const bare::Bstr noNamespace(L"");
-  if (FAILED(cache.p->add(noNamespace.b, Dispatch(schema.p))))
+  if (FAILED(cache->add(noNamespace.b, Dispatch(schema.get()))))
     return "the schema cache refused order.xsd";
 
-  Com<IXMLDOMDocument2> doc;
+  qp6::Ref<IXMLDOMDocument2> doc;
   if (FAILED(NewDocument(doc))) return "MSXML 6's document could not be created";
-  if (std::string why = LoadBytes(doc.p, body); !why.empty()) return "not well-formed: " + why;
-  if (FAILED(doc.p->putref_schemas(Dispatch(cache.p)))) return "the schema cache was refused";
-  Com<IXMLDOMParseError> error;
-  const HRESULT valid = doc.p->validate(&error.p);
+  if (std::string why = LoadBytes(doc.get(), body); !why.empty()) return "not well-formed: " + why;
+  if (FAILED(doc->putref_schemas(Dispatch(cache.get())))) return "the schema cache was refused";
+  qp6::Ref<IXMLDOMParseError> error;
+  const HRESULT valid = doc->validate(error.put());
   if (valid == S_OK) return {};
-  return "not valid against order.xsd: " + Reason(error.p);
+  return "not valid against order.xsd: " + Reason(error.get());
 }
 
 NamespaceRead ElementNamespace(const std::string& body, const std::string& qualifiedName) {
   NamespaceRead read;
-  Com<IXMLDOMDocument2> doc;
+  qp6::Ref<IXMLDOMDocument2> doc;
   if (FAILED(NewDocument(doc))) {
     read.problem = "MSXML 6's document could not be created";
-  } else if (std::string why = LoadBytes(doc.p, body); !why.empty()) {
+  } else if (std::string why = LoadBytes(doc.get(), body); !why.empty()) {
     read.problem = "not well-formed: " + why;
   } else {
     const std::string expression = "//*[name()='" + qualifiedName + "']";
     const bare::Bstr path(std::wstring(expression.begin(), expression.end()));
-    Com<IXMLDOMNode> element;
+    qp6::Ref<IXMLDOMNode> element;
     bare::Bstr uri;
-    if (doc.p->selectSingleNode(path.b, &element.p) != S_OK || element.p == nullptr) {
+    if (doc->selectSingleNode(path.b, element.put()) != S_OK || element.get() == nullptr) {
       read.problem = "no element " + qualifiedName;
-    } else if (SUCCEEDED(element.p->get_namespaceURI(&uri.b))) {
+    } else if (SUCCEEDED(element->get_namespaceURI(&uri.b))) {
       read.name = Narrow(uri.b);
     } else {
       read.problem = "MSXML gave no namespace for " + qualifiedName;

@@ -13,7 +13,7 @@
 
 #include "RefCounted.h"
 #include "frame/intfcom_entry.h"
-#include "frame/qp6Intf.h"
+#include "qp6Intf.h"
 
 namespace fuzz {
 
@@ -118,7 +118,7 @@ class LeanHost : public hostsim::HostObject<iQP6HostApplication> {
 
 class LeanXml : public hostsim::HostObject<iQP6XMLInterface> {
  public:
-  explicit LeanXml(LeanHost& host) : HostObject(IID_iQP6XMLInterface), host_(host) {}
+  explicit LeanXml(LeanHost& host) : HostObject(qp6::IID_iQP6XMLInterface), host_(host) {}
   void QP6_CALL ProcessXMLCommand(std::int32_t, const char* Request, std::int32_t Length,
                                   void** Answer) override {
     if (Answer == nullptr) return;
@@ -134,10 +134,10 @@ class LeanXml : public hostsim::HostObject<iQP6XMLInterface> {
   LeanHost& host_;
 };
 
-inline LeanHost::LeanHost() : HostObject(IID_IUnknown), xml_(new LeanXml(*this)) {}
+inline LeanHost::LeanHost() : HostObject(qp6::IID_IUnknown), xml_(new LeanXml(*this)) {}
 
 inline std::int32_t QP6_CALL LeanHost::QueryInterface(const tGUID& IID, void** Obj) {
-  if (Obj != nullptr && IID == IID_iQP6XMLInterface) return xml_->QueryInterface(IID, Obj);
+  if (Obj != nullptr && IID == qp6::IID_iQP6XMLInterface) return xml_->QueryInterface(IID, Obj);
   return HostObject::QueryInterface(IID, Obj);
 }
 
@@ -179,7 +179,7 @@ inline qp6Bool LeanHost::Write(const std::optional<HostAnswers::Text>& text, cha
 // other byte counts than the host's own.
 class LeanStream : public hostsim::HostObject<ITransportStream> {
  public:
-  LeanStream() : HostObject(IID_ITransportStream) {}
+  LeanStream() : HostObject(qp6::IID_ITransportStream) {}
   std::int32_t QP6_CALL Read(void*, std::int32_t Count) override {
     return readResult ? *readResult : (Count > 0 ? 0 : Count);
   }

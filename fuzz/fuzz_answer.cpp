@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   host.answers = &answer;
   {
     const fuzz::Session session(host);
-    if (auto* http = session.Query<iQP6HttpServerInterface>(IID_iQP6HttpServerInterface)) {
+    if (auto* http = session.Query<iQP6HttpServerInterface>(qp6::IID_iQP6HttpServerInterface)) {
       fuzz::LeanStream response;
       std::int32_t status = 0;
       http->getHTTPContent(u"/zolo_getorder/1.xml", 0, nullptr, &response, &status);

@@ -8,7 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fuzz::Session session(fuzz::Host());
   iQP6HttpServerInterface2* http =
-      session.Query<iQP6HttpServerInterface2>(IID_iQP6HttpServerInterface2);
+      session.Query<iQP6HttpServerInterface2>(qp6::IID_iQP6HttpServerInterface2);
   if (http == nullptr) return 0;
   const std::string request(reinterpret_cast<const char*>(data), size);  // cut at a zero byte
   fuzz::LeanStream response;

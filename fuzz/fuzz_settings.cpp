@@ -69,12 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   host.answers = &script;
   {
     const fuzz::Session session(host, number, version);
-    if (auto* http = session.Query<iQP6HttpServerInterface>(IID_iQP6HttpServerInterface)) {
+    if (auto* http = session.Query<iQP6HttpServerInterface>(qp6::IID_iQP6HttpServerInterface)) {
       std::int32_t status = 0;
       http->getHTTPContent(u"/zolo_getorder/1.xml", 0, &request, &response, &status);
       http->Release();
     }
-    if (auto* http2 = session.Query<iQP6HttpServerInterface2>(IID_iQP6HttpServerInterface2)) {
+    if (auto* http2 = session.Query<iQP6HttpServerInterface2>(qp6::IID_iQP6HttpServerInterface2)) {
       std::int32_t status = 202;
       http2->getHTTPContent2(
           "<Request><URL>/zolo_getorder/1.xml</URL><Method>DELETE</Method></Request>", &request,

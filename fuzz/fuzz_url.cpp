@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fuzz::Session session(fuzz::Host());
   iQP6HttpServerInterface* http =
-      session.Query<iQP6HttpServerInterface>(IID_iQP6HttpServerInterface);
+      session.Query<iQP6HttpServerInterface>(qp6::IID_iQP6HttpServerInterface);
   if (http == nullptr) return 0;
   std::u16string url(size / 2, u'\0');
   std::memcpy(url.data(), data, url.size() * 2);

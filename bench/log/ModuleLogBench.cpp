@@ -76,7 +76,7 @@ std::string OrderAnswer() {
 class LeanHost : public hostsim::ScriptHost {
  public:
   std::int32_t QP6_CALL QueryInterface(const tGUID& IID, void** Obj) override {
-    if (Obj != nullptr && xml != nullptr && IID == IID_iQP6XMLInterface) {
+    if (Obj != nullptr && xml != nullptr && IID == qp6::IID_iQP6XMLInterface) {
       xml->AddRef();
       *Obj = xml;
       return QP6_S_OK;
@@ -109,7 +109,7 @@ class LeanHost : public hostsim::ScriptHost {
 class LeanXml : public hostsim::HostObject<iQP6XMLInterface> {
  public:
   explicit LeanXml(LeanHost& host)
-      : HostObject<iQP6XMLInterface>(IID_iQP6XMLInterface), host_(host), answer_(OrderAnswer()) {}
+      : HostObject<iQP6XMLInterface>(qp6::IID_iQP6XMLInterface), host_(host), answer_(OrderAnswer()) {}
   void QP6_CALL ProcessXMLCommand(std::int32_t, const char*, std::int32_t, void** Answer) override {
     host_.SetBufferSize(Answer, static_cast<std::int32_t>(answer_.size()));
     if (*Answer != nullptr) std::memcpy(*Answer, answer_.data(), answer_.size());
@@ -162,7 +162,7 @@ class Module {
     if (module_.GetQP6ServerInterface(&version, &host_, number, &object) != 0 || object == nullptr)
       throw std::runtime_error("the module gave no interface object");
     void* http = nullptr;
-    object->QueryInterface(IID_iQP6HttpServerInterface, &http);
+    object->QueryInterface(qp6::IID_iQP6HttpServerInterface, &http);
     object->Release();
     if (http == nullptr) throw std::runtime_error("no HTTP interface");
     return static_cast<iQP6HttpServerInterface*>(http);

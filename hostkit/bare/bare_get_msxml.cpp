@@ -24,17 +24,17 @@ void SetProperty(IXMLDOMDocument2* doc, const wchar_t* name) {
 }
 
 // A document with the module's settings.
-void NewDocument(Com<IXMLDOMDocument2>& doc, bool settings) {
+void NewDocument(qp6::Ref<IXMLDOMDocument2>& doc, bool settings) {
   Check(CoCreateInstance(kClsidDomDocument60, nullptr, CLSCTX_INPROC_SERVER, kIidDomDocument2,
-                         reinterpret_cast<void**>(&doc.p)),
+                         doc.put_void()),
         "CoCreateInstance");
-  Check(doc.p->put_async(VARIANT_FALSE), "put_async");
+  Check(doc->put_async(VARIANT_FALSE), "put_async");
   if (!settings) return;
-  Check(doc.p->put_validateOnParse(VARIANT_FALSE), "put_validateOnParse");
-  Check(doc.p->put_preserveWhiteSpace(VARIANT_TRUE), "put_preserveWhiteSpace");
-  Check(doc.p->put_resolveExternals(VARIANT_FALSE), "put_resolveExternals");
+  Check(doc->put_validateOnParse(VARIANT_FALSE), "put_validateOnParse");
+  Check(doc->put_preserveWhiteSpace(VARIANT_TRUE), "put_preserveWhiteSpace");
+  Check(doc->put_resolveExternals(VARIANT_FALSE), "put_resolveExternals");
   for (const wchar_t* name : {L"ProhibitDTD", L"AllowDocumentFunction", L"AllowXsltScript"}) {
-    SetProperty(doc.p, name);
+    SetProperty(doc.get(), name);
   }
 }
 
@@ -44,8 +44,8 @@ void Load(IXMLDOMDocument2* doc, const std::wstring& text) {
   if (doc->loadXML(source.b, &loaded) != S_OK || loaded != VARIANT_TRUE) {
     throw std::runtime_error("loadXML");
   }
-  Com<IXMLDOMDocumentType> doctype;
-  Check(doc->get_doctype(&doctype.p), "get_doctype");
+  qp6::Ref<IXMLDOMDocumentType> doctype;
+  Check(doc->get_doctype(doctype.put()), "get_doctype");
 }
 
 // The walk over the stylesheet's elements and attributes that the module makes before it
@@ -55,28 +55,28 @@ void WalkStylesheet(IXMLDOMNode* element) {
   Bstr base;
   element->get_namespaceURI(&uri.b);
   element->get_baseName(&base.b);
-  Com<IXMLDOMNamedNodeMap> attributes;
-  if (SUCCEEDED(element->get_attributes(&attributes.p)) && attributes.p != nullptr) {
+  qp6::Ref<IXMLDOMNamedNodeMap> attributes;
+  if (SUCCEEDED(element->get_attributes(attributes.put())) && attributes.get() != nullptr) {
     long count = 0;
-    attributes.p->get_length(&count);
+    attributes->get_length(&count);
     for (long i = 0; i < count; ++i) {
-      Com<IXMLDOMNode> attribute;
-      attributes.p->get_item(i, &attribute.p);
+      qp6::Ref<IXMLDOMNode> attribute;
+      attributes->get_item(i, attribute.put());
       Bstr name;
       Bstr value;
-      attribute.p->get_nodeName(&name.b);
-      attribute.p->get_text(&value.b);
+      attribute->get_nodeName(&name.b);
+      attribute->get_text(&value.b);
     }
   }
-  Com<IXMLDOMNode> child;
-  element->get_firstChild(&child.p);
-  while (child.p != nullptr) {
+  qp6::Ref<IXMLDOMNode> child;
+  element->get_firstChild(child.put());
+  while (child.get() != nullptr) {
     DOMNodeType type = NODE_INVALID;
-    child.p->get_nodeType(&type);
-    if (type == NODE_ELEMENT) WalkStylesheet(child.p);
-    Com<IXMLDOMNode> next;
-    child.p->get_nextSibling(&next.p);
-    std::swap(child.p, next.p);
+    child->get_nodeType(&type);
+    if (type == NODE_ELEMENT) WalkStylesheet(child.get());
+    qp6::Ref<IXMLDOMNode> next;
+    child->get_nextSibling(next.put());
+    std::swap(child, next);
   }
 }
 
@@ -99,76 +99,76 @@ void ReportOnce(ULONG before, ULONG after) {
 }  // namespace
 
 int BareGet(const std::wstring& answer, const std::wstring& stylesheet) {
-  Com<IXMLDOMDocument2> answerDoc;
+  qp6::Ref<IXMLDOMDocument2> answerDoc;
   NewDocument(answerDoc, true);
-  Load(answerDoc.p, answer);
-  Com<IXMLDOMDocument2> style;
+  Load(answerDoc.get(), answer);
+  qp6::Ref<IXMLDOMDocument2> style;
   NewDocument(style, true);
-  Load(style.p, stylesheet);
+  Load(style.get(), stylesheet);
   {
-    Com<IXMLDOMElement> root;
-    Com<IXMLDOMNode> node;
-    Check(style.p->get_documentElement(&root.p), "get_documentElement");
-    Check(root.p->QueryInterface(IID_IXMLDOMNode, reinterpret_cast<void**>(&node.p)), "QI");
-    WalkStylesheet(node.p);
+    qp6::Ref<IXMLDOMElement> root;
+    qp6::Ref<IXMLDOMNode> node;
+    Check(style->get_documentElement(root.put()), "get_documentElement");
+    Check(root->QueryInterface(IID_IXMLDOMNode, node.put_void()), "QI");
+    WalkStylesheet(node.get());
   }
-  Com<IXMLDOMDocument2> result;
+  qp6::Ref<IXMLDOMDocument2> result;
   NewDocument(result, true);
-  Com<IXMLDOMNode> styleNode;
-  Check(style.p->QueryInterface(IID_IXMLDOMNode, reinterpret_cast<void**>(&styleNode.p)), "QI");
-  Com<IXMLDOMElement> answerRoot;
-  Com<IXMLDOMNode> answerNode;
-  Check(answerDoc.p->get_documentElement(&answerRoot.p), "get_documentElement");
-  Check(answerRoot.p->QueryInterface(IID_IXMLDOMNode, reinterpret_cast<void**>(&answerNode.p)),
+  qp6::Ref<IXMLDOMNode> styleNode;
+  Check(style->QueryInterface(IID_IXMLDOMNode, styleNode.put_void()), "QI");
+  qp6::Ref<IXMLDOMElement> answerRoot;
+  qp6::Ref<IXMLDOMNode> answerNode;
+  Check(answerDoc->get_documentElement(answerRoot.put()), "get_documentElement");
+  Check(answerRoot->QueryInterface(IID_IXMLDOMNode, answerNode.put_void()),
         "QI");
-  Com<IXMLDOMNode> copy;
-  Check(answerNode.p->cloneNode(VARIANT_TRUE, &copy.p), "cloneNode");
-  Com<IXMLDOMDocument2> start;
+  qp6::Ref<IXMLDOMNode> copy;
+  Check(answerNode->cloneNode(VARIANT_TRUE, copy.put()), "cloneNode");
+  qp6::Ref<IXMLDOMDocument2> start;
   NewDocument(start, true);
-  Com<IXMLDOMNode> appended;
-  Check(start.p->appendChild(copy.p, &appended.p), "appendChild");
-  Com<IXMLDOMDocument> startDoc;
-  Check(start.p->QueryInterface(IID_IXMLDOMDocument, reinterpret_cast<void**>(&startDoc.p)), "QI");
+  qp6::Ref<IXMLDOMNode> appended;
+  Check(start->appendChild(copy.get(), appended.put()), "appendChild");
+  qp6::Ref<IXMLDOMDocument> startDoc;
+  Check(start->QueryInterface(IID_IXMLDOMDocument, startDoc.put_void()), "QI");
   VARIANT output;
   VariantInit(&output);
   output.vt = VT_DISPATCH;
-  output.pdispVal = result.p;
-  const ULONG referencesBefore = References(result.p);
-  Check(startDoc.p->transformNodeToObject(styleNode.p, output), "transformNodeToObject");
-  ReportOnce(referencesBefore, References(result.p));
-  Com<IXMLDOMElement> resultRoot;
-  Com<IXMLDOMNode> resultNode;
-  Check(result.p->get_documentElement(&resultRoot.p), "get_documentElement");
-  Check(resultRoot.p->QueryInterface(IID_IXMLDOMNode, reinterpret_cast<void**>(&resultNode.p)),
+  output.pdispVal = result.get();
+  const ULONG referencesBefore = References(result.get());
+  Check(startDoc->transformNodeToObject(styleNode.get(), output), "transformNodeToObject");
+  ReportOnce(referencesBefore, References(result.get()));
+  qp6::Ref<IXMLDOMElement> resultRoot;
+  qp6::Ref<IXMLDOMNode> resultNode;
+  Check(result->get_documentElement(resultRoot.put()), "get_documentElement");
+  Check(resultRoot->QueryInterface(IID_IXMLDOMNode, resultNode.put_void()),
         "QI");
   Bstr name;
-  Check(resultNode.p->get_nodeName(&name.b), "get_nodeName");
+  Check(resultNode->get_nodeName(&name.b), "get_nodeName");
   if (std::wcscmp(name.b, L"Error") != 0) {
     Bstr xml;
-    Check(result.p->get_xml(&xml.b), "get_xml");
+    Check(result->get_xml(&xml.b), "get_xml");
     return 200;
   }
   for (const wchar_t* attribute : {L"errortext", L"errorcode"}) {
     const Bstr attributeName(attribute);
-    Com<IXMLDOMAttribute> node;
-    Check(resultRoot.p->getAttributeNode(attributeName.b, &node.p), "getAttributeNode");
+    qp6::Ref<IXMLDOMAttribute> node;
+    Check(resultRoot->getAttributeNode(attributeName.b, node.put()), "getAttributeNode");
     VARIANT value;
     VariantInit(&value);
-    Check(node.p->get_value(&value), "get_value");
+    Check(node->get_value(&value), "get_value");
     VariantClear(&value);
   }
   return 404;
 }
 
 int MinimalGet(const std::wstring& answer, const std::wstring& stylesheet) {
-  Com<IXMLDOMDocument2> answerDoc;
+  qp6::Ref<IXMLDOMDocument2> answerDoc;
   NewDocument(answerDoc, false);
-  Load(answerDoc.p, answer);
-  Com<IXMLDOMDocument2> style;
+  Load(answerDoc.get(), answer);
+  qp6::Ref<IXMLDOMDocument2> style;
   NewDocument(style, false);
-  Load(style.p, stylesheet);
+  Load(style.get(), stylesheet);
   Bstr text;
-  Check(answerDoc.p->transformNode(style.p, &text.b), "transformNode");
+  Check(answerDoc->transformNode(style.get(), &text.b), "transformNode");
   return 0;  // the result is not read: no status
 }
 

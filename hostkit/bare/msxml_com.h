@@ -1,6 +1,5 @@
 // What a program that calls MSXML 6 itself needs beside MinGW's headers, which name no class
-// for MSXML 6: the class and interface ids, an interface pointer released on scope exit, and a
-// BSTR freed on scope exit. Include after <msxml2.h>.
+// for MSXML 6: the class and interface ids and a BSTR freed on scope exit.
 #pragma once
 
 #include <msxml2.h>
@@ -9,6 +8,8 @@
 #include <windows.h>
 
 #include <string>
+
+#include "Ref.h"
 
 namespace bare {
 
@@ -25,17 +26,6 @@ inline constexpr IID kIidDomDocument2 = {
 // {373984C8-B845-449B-91E7-45AC83036ADE}, the schema collection.
 inline constexpr IID kIidSchemaCollection = {
     0x373984C8, 0xB845, 0x449B, {0x91, 0xE7, 0x45, 0xAC, 0x83, 0x03, 0x6A, 0xDE}};
-
-template <typename T>
-struct Com {
-  T* p = nullptr;
-  Com() = default;
-  Com(const Com&) = delete;
-  Com& operator=(const Com&) = delete;
-  ~Com() {
-    if (p != nullptr) p->Release();
-  }
-};
 
 struct Bstr {
   BSTR b = nullptr;

@@ -34,9 +34,9 @@ RefItem::RefItem(std::string itemLabel, bool isClassifier)
 std::int32_t RefItem::QueryInterface(const tGUID& IID, void** Obj) {
   if (Obj == nullptr) return QP6_E_NOINTERFACE;
   *Obj = nullptr;
-  if (IID == IID_IUnknown || IID == IID_IReferentItem) {
+  if (IID == qp6::IID_IUnknown || IID == qp6::IID_IReferentItem) {
     *Obj = Referent();
-  } else if (classifier && IID == IID_IClassifierItem) {
+  } else if (classifier && IID == qp6::IID_IClassifierItem) {
     *Obj = Classifier();
     refs.Add();
     return classifierStatus;

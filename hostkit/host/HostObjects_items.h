@@ -91,7 +91,7 @@ class CheckItemBase : public HostObject<I> {
 class PayBinding final : public CheckItemBase<iPayBinding> {
  public:
   explicit PayBinding(std::string itemLabel)
-      : CheckItemBase(IID_iPayBinding, std::move(itemLabel)) {}
+      : CheckItemBase(qp6::IID_iPayBinding, std::move(itemLabel)) {}
 
   void QP6_CALL iPayBindingSlot13() override {}
   void QP6_CALL iPayBindingSlot14() override {}
@@ -110,7 +110,7 @@ class PayBinding final : public CheckItemBase<iPayBinding> {
 class CurrLine final : public CheckItemBase<iCheckCurrLine> {
  public:
   explicit CurrLine(std::string itemLabel)
-      : CheckItemBase(IID_iCheckCurrLine, std::move(itemLabel)) {}
+      : CheckItemBase(qp6::IID_iCheckCurrLine, std::move(itemLabel)) {}
 
   // Handed out by GetPayBinding with a new reference; a null entry hands out null.
   std::vector<PayBinding*> bindings;
@@ -128,7 +128,7 @@ class CurrLine final : public CheckItemBase<iCheckCurrLine> {
 class PrintCheck final : public CheckItemBase<iPrintCheckItem> {
  public:
   explicit PrintCheck(std::string itemLabel)
-      : CheckItemBase(IID_iPrintCheckItem, std::move(itemLabel)) {}
+      : CheckItemBase(qp6::IID_iPrintCheckItem, std::move(itemLabel)) {}
 
   // Handed out by GetCurrLine with a new reference; a null entry hands out null.
   std::vector<CurrLine*> lines;

@@ -54,7 +54,7 @@ void QP6_CALL LeanStream::SetSize(std::int32_t NewSize) {
 }
 
 std::int32_t QP6_CALL LeanHost::QueryInterface(const tGUID& IID, void** Obj) {
-  if (IID == IID_iQP6XMLInterface) {
+  if (IID == qp6::IID_iQP6XMLInterface) {
     xml_.AddRef();
     *Obj = &xml_;
     return QP6_S_OK;
@@ -84,7 +84,7 @@ iQP6HttpServerInterface* OpenHttpInterface(ModuleLoader& module, ScriptHost& hos
     throw std::runtime_error("the module gave no interface object");
   }
   void* http = nullptr;
-  object->QueryInterface(IID_iQP6HttpServerInterface, &http);
+  object->QueryInterface(qp6::IID_iQP6HttpServerInterface, &http);
   object->Release();
   if (http == nullptr) throw std::runtime_error("no HTTP interface");
   return static_cast<iQP6HttpServerInterface*>(http);

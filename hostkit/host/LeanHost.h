@@ -24,7 +24,7 @@ void* NewLeanBuffer(std::int32_t size);
 // The table is filled before any request and only read after, so requests need no lock.
 class LeanXml : public HostObject<iQP6XMLInterface> {
  public:
-  LeanXml() : HostObject(IID_iQP6XMLInterface) {}
+  LeanXml() : HostObject(qp6::IID_iQP6XMLInterface) {}
   // An empty key matches every request.
   void Answer(std::string key, std::string answer) {
     answers_.emplace_back(std::move(key), std::move(answer));
@@ -40,7 +40,7 @@ class LeanXml : public HostObject<iQP6XMLInterface> {
 // A response stream that keeps the bytes written and records nothing.
 class LeanStream : public HostObject<ITransportStream> {
  public:
-  LeanStream() : HostObject(IID_ITransportStream) {}
+  LeanStream() : HostObject(qp6::IID_ITransportStream) {}
   std::int32_t QP6_CALL Read(void* Buffer, std::int32_t Count) override;
   std::int32_t QP6_CALL Write(const void* Buffer, std::int32_t Count) override;
   std::int32_t QP6_CALL Seek(std::int32_t Offset, std::uint16_t Origin) override;

@@ -6,7 +6,7 @@
 
 namespace hostsim {
 
-MemoryStream::MemoryStream() : HostObject<ITransportStream>(IID_ITransportStream) {}
+MemoryStream::MemoryStream() : HostObject<ITransportStream>(qp6::IID_ITransportStream) {}
 
 MemoryStream::MemoryStream(std::string initial) : MemoryStream() { bytes_ = std::move(initial); }
 

@@ -28,7 +28,7 @@ class HostObject : public I {
 
   std::int32_t QP6_CALL QueryInterface(const tGUID& IID, void** Obj) override {
     if (Obj == nullptr) return QP6_E_NOINTERFACE;
-    if (IID == IID_IUnknown || IID == iid_) {
+    if (IID == qp6::IID_IUnknown || IID == iid_) {
       *Obj = static_cast<I*>(this);
       refs.Add();
       return QP6_S_OK;

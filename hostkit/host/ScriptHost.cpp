@@ -76,7 +76,7 @@ std::int32_t ScriptHost::QueryInterface(const tGUID& IID, void** Obj) {
   if (Obj == nullptr) return QP6_E_NOINTERFACE;
   *Obj = nullptr;
   Record("QueryInterface");
-  if (IID == IID_IUnknown) {
+  if (IID == qp6::IID_IUnknown) {
     *Obj = static_cast<IQP6Unknown*>(this);
     refs.Add();
     return QP6_S_OK;

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "HttpLibrary.h"
+#include <httplib.h>
 
 namespace hostsim {
 

@@ -14,8 +14,9 @@
 #include <functional>
 #include <string>
 
+#include <httplib.h>
+
 #include "HostOs.h"
-#include "HttpLibrary.h"
 #include "ServerLimits.h"
 
 namespace hostsim {

@@ -8,7 +8,8 @@
 
 #include <atomic>
 
-#include "HttpLibrary.h"
+#include <httplib.h>
+
 #include "ServerLimits.h"
 
 namespace hostsim {

@@ -2,9 +2,10 @@
 
 #include <memory>
 
+#include <httplib.h>
+
 #include "Failure.h"
 #include "GuardedServer.h"
-#include "HttpLibrary.h"
 #include "HttpRequestText.h"
 #include "MemoryStream.h"
 #include "RequestAdmission.h"

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "HttpLibrary.h"
+#include <httplib.h>
 
 namespace hostsim {
 

@@ -78,7 +78,7 @@ int RunSimulator(const Options& options) {
   ScriptHost host;
   FillHost(host, config);
   StoreXml xml(host, store, Say);
-  host.served.push_back({IID_iQP6XMLInterface, {&xml, QP6_S_OK}});
+  host.served.push_back({qp6::IID_iQP6XMLInterface, {&xml, QP6_S_OK}});
 
   // The call record of the application object is for tests; a serving host drops it.
   HttpFrontend frontend(Say, [&host] { host.ClearCalls(); });

@@ -45,7 +45,7 @@ HostCommand ParseHostCommand(const std::string& request) {
 }
 
 StoreXml::StoreXml(ScriptHost& host, OrderStore& store, Notes notes)
-    : HostObject<iQP6XMLInterface>(IID_iQP6XMLInterface),
+    : HostObject<iQP6XMLInterface>(qp6::IID_iQP6XMLInterface),
       host_(host),
       store_(store),
       notes_(std::move(notes)) {}

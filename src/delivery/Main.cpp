@@ -67,9 +67,9 @@ TZOLODeliveryInterface::~TZOLODeliveryInterface() {
 }
 
 void* TZOLODeliveryInterface::FindInterface(const tGUID& IID) noexcept {
-  if (IID == IID_iQP6HttpServerInterface2) return static_cast<iQP6HttpServerInterface2*>(this);
-  if (IID == IID_iQP6HttpServerInterface) return static_cast<iQP6HttpServerInterface*>(this);
-  if (IID == IID_iQP6ServerInterface) return static_cast<iQP6ServerInterface*>(this);
+  if (IID == qp6::IID_iQP6HttpServerInterface2) return static_cast<iQP6HttpServerInterface2*>(this);
+  if (IID == qp6::IID_iQP6HttpServerInterface) return static_cast<iQP6HttpServerInterface*>(this);
+  if (IID == qp6::IID_iQP6ServerInterface) return static_cast<iQP6ServerInterface*>(this);
   return tInterfaceCommon::FindInterface(IID);
 }
 

@@ -10,7 +10,7 @@
 
 #include "ModuleVersion.h"
 #include "frame/intfcom.h"
-#include "frame/qp6Intf.h"
+#include "qp6Intf.h"
 #include "logging/LogThreadUnit.h"
 
 namespace delivery {

@@ -1,7 +1,7 @@
 // The event options the delivery unit gives the host for its server and client sides.
 #pragma once
 
-#include "frame/qp6Intf.h"
+#include "qp6Intf.h"
 
 namespace delivery {
 

@@ -8,7 +8,7 @@
 #include "delivery/Main.h"
 #include "delivery/OrderUrl.h"
 #include "delivery/PercentDecode.h"
-#include "frame/IntfRef.h"
+#include "Ref.h"
 #include "platform/xml.h"
 #include "platform/xmlthread.h"
 
@@ -30,7 +30,7 @@ std::optional<std::u16string> FirstChildText(const platform::XmlElement& parent,
 }
 
 // Holds a reference to a stream the host passed in, for the length of one call.
-using StreamHold = frame::TIntfRef<ITransportStream>;
+using StreamHold = qp6::Ref<ITransportStream>;
 
 // What both entry points share: the streams are held for the call, the status goes back to
 // the host on every path, and a failure that escapes the steps ends in 500 with its line
@@ -40,8 +40,8 @@ void Answer(TZOLODeliveryInterface& self, ITransportStream* request, ITransportS
             std::int32_t* Status, const char16_t* failureLine, Steps steps) noexcept {
   std::int32_t status = Status != nullptr ? *Status : 0;
   try {
-    const StreamHold requestHold(request);
-    const StreamHold responseHold(response);
+    const auto requestHold = StreamHold::Share(request);
+    const auto responseHold = StreamHold::Share(response);
     try {
       steps(status);
     } catch (...) {

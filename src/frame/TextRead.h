@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/qp6Intf.h"
+#include "qp6Intf.h"
 
 namespace frame {
 

@@ -63,7 +63,7 @@ std::int32_t tInterfaceCommon::QueryInterface(const tGUID& IID, void** Obj) noex
 }
 
 void* tInterfaceCommon::FindInterface(const tGUID& IID) noexcept {
-  if (IID == IID_IUnknown || IID == IID_iQP6CommonInterface) return CommonInterface();
+  if (IID == qp6::IID_IUnknown || IID == qp6::IID_iQP6CommonInterface) return CommonInterface();
   return nullptr;
 }
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "frame/IntfRef.h"
-#include "frame/qp6Intf.h"
+#include "Ref.h"
+#include "qp6Intf.h"
 
 struct IReferentItem;
 struct IClassifierItem;
@@ -149,20 +149,20 @@ class tInterfaceCommon : public iQP6CommonFace, public iQP6ServerInterface {
   // The host's answer; Intf is left as the host set it (a counted reference when true).
   bool GetObjInterface(void* Obj, const tGUID& IID, void** Intf);
 
-  TIntfRef<IReferentItem> FindReferentItem(std::int32_t RefNum, std::int32_t Id);
+  qp6::Ref<IReferentItem> FindReferentItem(std::int32_t RefNum, std::int32_t Id);
   // The first entry of the book with that code whose "Status" is positive or unreadable.
-  TIntfRef<IReferentItem> FindReferentItemByCode(std::int32_t RefNum, std::int32_t Code);
+  qp6::Ref<IReferentItem> FindReferentItemByCode(std::int32_t RefNum, std::int32_t Code);
   // Classification itself, or the first direct child that contains MenuItem.
-  TIntfRef<IClassifierItem> FindCategoryFor(IClassifierItem* Classification,
+  qp6::Ref<IClassifierItem> FindCategoryFor(IClassifierItem* Classification,
                                             IReferentItem* MenuItem);
   static std::string RefItemName(IReferentItem* Item);
   static std::string RefItemAltName(IReferentItem* Item);
   static std::int32_t RefItemCode(IReferentItem* Item);
   // The item's "MainParentIdent" looked up in book ParentColID. Throws TInterfaceCastError
   // ("Interface not supported") when that item is no classifier.
-  TIntfRef<IClassifierItem> RefItemMainParent(IReferentItem* Item, std::int32_t ParentColID);
-  TIntfRef<IReferentItem> ThisServerItem();
-  TIntfRef<IClassifierItem> ThisRestaurantItem();
+  qp6::Ref<IClassifierItem> RefItemMainParent(IReferentItem* Item, std::int32_t ParentColID);
+  qp6::Ref<IReferentItem> ThisServerItem();
+  qp6::Ref<IClassifierItem> ThisRestaurantItem();
 
   // Calls Callback for every line of every entry of Sessions, or only for lines whose
   // "RefColNum" equals CheckItemRefColNum when that is not 0.

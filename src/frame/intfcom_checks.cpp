@@ -14,7 +14,7 @@ constexpr char kRefColNumProp[] = "RefColNum";
 
 void tInterfaceCommon::EnumCheckItems(void* Sessions, std::int32_t CheckItemRefColNum,
                                       tEnumCheckItemCallbackEx Callback, void* Param) {
-  TIntfRef<iQP6HostApplication> host = HostApplication();
+  qp6::Ref<iQP6HostApplication> host = HostApplication();
   if (!host || Callback.Code == nullptr) return;
   const std::int32_t sessionCount = host->ListCount(CommonInterface(), Sessions);
   for (std::int32_t i = 0; i < sessionCount; ++i) {
@@ -35,17 +35,17 @@ void tInterfaceCommon::EnumCheckItems(void* Sessions, std::int32_t CheckItemRefC
 void tInterfaceCommon::EnumPayBindings(iPrintCheckItem* PrintCheck,
                                        tEnumPayBindingCallback Callback, void* Param) {
   if (PrintCheck == nullptr || Callback.Code == nullptr) return;
-  const TIntfRef<iPrintCheckItem> check(PrintCheck);
+  const auto check = qp6::Ref<iPrintCheckItem>::Share(PrintCheck);
   const std::int32_t lineCount = check->GetCurrLineCount();
   for (std::int32_t i = 0; i < lineCount; ++i) {
-    TIntfRef<iCheckCurrLine> line;
-    check->GetCurrLine(i, line.Put());
+    qp6::Ref<iCheckCurrLine> line;
+    check->GetCurrLine(i, line.put());
     if (!line) continue;
     const std::int32_t bindingCount = line->GetPayBindingCount();
     for (std::int32_t j = 0; j < bindingCount; ++j) {
-      TIntfRef<iPayBinding> binding;
-      line->GetPayBinding(j, binding.Put());
-      Callback.Code(Callback.Data, binding.Get(), line.Get(), Param);
+      qp6::Ref<iPayBinding> binding;
+      line->GetPayBinding(j, binding.put());
+      Callback.Code(Callback.Data, binding.get(), line.get(), Param);
     }
   }
 }

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "frame/IntfRef.h"
+#include "Ref.h"
 #include "frame/intfcom.h"
 #include "frame/intfcom_state.h"
 #include "platform/selfmodule.h"
@@ -41,7 +41,7 @@ std::int32_t InitializeObject(tInterfaceCommon& object) {
 
 std::int32_t GetInterface(const tGUID& iid, std::int32_t minDBVersion, std::int32_t* version,
                           iQP6HostApplication* host, std::int32_t number, IQP6Unknown** intf) {
-  TIntfRef<iQP6HostApplication> hold(host);  // for the duration of the call
+  const auto hold = qp6::Ref<iQP6HostApplication>::Share(host);  // for the duration of the call
   const tInterfaceClassInfo& cls = InterfaceClass();
   if (const std::int32_t code = VersionGate(host, version, cls.MinMidServVersion(), minDBVersion);
       code != 0) {
@@ -92,12 +92,12 @@ void DoneDll() {
 
 std::int32_t GetServerInterface(std::int32_t* version, iQP6HostApplication* host,
                                 std::int32_t number, IQP6Unknown** intf) {
-  return GetInterface(IID_iQP6ServerInterface, kServerMinDBVersion, version, host, number, intf);
+  return GetInterface(qp6::IID_iQP6ServerInterface, kServerMinDBVersion, version, host, number, intf);
 }
 
 std::int32_t GetClientInterface(std::int32_t* version, iQP6HostApplication* host,
                                 std::int32_t number, IQP6Unknown** intf) {
-  return GetInterface(IID_iQP6ClientInterface, kClientMinDBVersion, version, host, number, intf);
+  return GetInterface(qp6::IID_iQP6ClientInterface, kClientMinDBVersion, version, host, number, intf);
 }
 
 }  // namespace frame

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "frame/qp6Intf.h"
+#include "qp6Intf.h"
 
 namespace frame {
 

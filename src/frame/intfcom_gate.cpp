@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "frame/IntfRef.h"
+#include "Ref.h"
 #include "frame/intfcom.h"
 #include "frame/intfcom_entry.h"
 #include "frame/intfcom_state.h"

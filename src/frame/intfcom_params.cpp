@@ -16,7 +16,7 @@ constexpr std::int32_t kFirstParameterBuffer = 256;
 std::int32_t tInterfaceCommon::GetIntSysParameter(std::int32_t CashID,
                                                   const std::string& ParamName,
                                                   std::int32_t DefValue) {
-  TIntfRef<iQP6HostApplication> host = HostApplication();
+  qp6::Ref<iQP6HostApplication> host = HostApplication();
   if (!host) return DefValue;
   std::int32_t value = 0;
   if (host->ReadIntSysParam(nullptr, CashID, ParamName.c_str(), &value) == qp6False) return DefValue;
@@ -25,7 +25,7 @@ std::int32_t tInterfaceCommon::GetIntSysParameter(std::int32_t CashID,
 
 std::string tInterfaceCommon::GetStrSysParameter(std::int32_t CashID, const std::string& ParamName,
                                                  const std::string& DefValue) {
-  TIntfRef<iQP6HostApplication> host = HostApplication();
+  qp6::Ref<iQP6HostApplication> host = HostApplication();
   if (!host) return DefValue;
   return ReadHostText(kFirstParameterBuffer, DefValue, [&](char* buffer, std::int32_t* size) {
     return host->ReadStrSysParam(nullptr, CashID, ParamName.c_str(), buffer, size);
@@ -33,7 +33,7 @@ std::string tInterfaceCommon::GetStrSysParameter(std::int32_t CashID, const std:
 }
 
 std::int32_t tInterfaceCommon::GetIntParameter(std::int32_t index, std::int32_t DefValue) {
-  TIntfRef<iQP6HostApplication> host = HostApplication();
+  qp6::Ref<iQP6HostApplication> host = HostApplication();
   if (!host) return DefValue;
   std::int32_t value = 0;
   if (host->ReadIntParam(CommonInterface(), index, &value) == qp6False) return DefValue;
@@ -41,7 +41,7 @@ std::int32_t tInterfaceCommon::GetIntParameter(std::int32_t index, std::int32_t 
 }
 
 std::string tInterfaceCommon::GetStrParameter(std::int32_t index, const std::string& DefValue) {
-  TIntfRef<iQP6HostApplication> host = HostApplication();
+  qp6::Ref<iQP6HostApplication> host = HostApplication();
   if (!host) return DefValue;
   return ReadHostText(kFirstParameterBuffer, DefValue, [&](char* buffer, std::int32_t* size) {
     return host->ReadStrParam(CommonInterface(), index, buffer, size);
@@ -55,14 +55,14 @@ void tInterfaceCommon::SetHostString(void*& str, std::u16string_view s) {
 
 void tInterfaceCommon::SetHostStringFromAnsiString(void*& str, std::string_view s) {
   if (s.empty()) return;
-  TIntfRef<iQP6HostApplication> host = HostApplication();
+  qp6::Ref<iQP6HostApplication> host = HostApplication();
   if (!host) return;
   host->SetBufferSize(&str, static_cast<std::int32_t>(s.size()));
   if (str != nullptr) std::memcpy(str, s.data(), s.size());
 }
 
 std::u16string tInterfaceCommon::GetHostString(void* str) {
-  TIntfRef<iQP6HostApplication> host = HostApplication();
+  qp6::Ref<iQP6HostApplication> host = HostApplication();
   if (!host) return {};
   const std::int32_t n = host->GetBufferSize(str);
   if (n <= 0 || str == nullptr) return {};

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "frame/ReferInt.h"
+#include "ReferInt.h"
 #include "frame/TextRead.h"
 #include "frame/intfcom.h"
 #include "frame/intfcom_state.h"
@@ -23,7 +23,7 @@ std::int32_t CellAsInteger(void* cell) {
 // host has no such property.
 bool ReadObjCell(iQP6CommonInterface* self, void* owner, const std::string& name, void** cell) {
   if (owner == nullptr) return false;
-  TIntfRef<iQP6HostApplication> host = HostApplication();
+  qp6::Ref<iQP6HostApplication> host = HostApplication();
   return host && host->ReadObjProp(self, owner, name.c_str(), cell) != qp6False;
 }
 
@@ -68,7 +68,7 @@ std::int64_t tInterfaceCommon::GetInt64Property(void* Obj, const std::string& Pr
                                                 std::int64_t defvalue) {
   std::string name = PropName;
   void* owner = FindObjectForProp(Obj, name);
-  TIntfRef<iQP6HostApplication> host = HostApplication();
+  qp6::Ref<iQP6HostApplication> host = HostApplication();
   if (owner == nullptr || !host) return defvalue;
   std::int64_t value = 0;
   if (host->ReadInt64Prop(CommonInterface(), owner, name.c_str(), &value) == qp6False) {
@@ -79,7 +79,7 @@ std::int64_t tInterfaceCommon::GetInt64Property(void* Obj, const std::string& Pr
 
 std::string tInterfaceCommon::GetStringAttribute(void* Obj, const std::string& PropName,
                                                  const std::string& defvalue) {
-  TIntfRef<iQP6HostApplication> host = HostApplication();
+  qp6::Ref<iQP6HostApplication> host = HostApplication();
   if (Obj == nullptr || !host) return defvalue;
   return ReadHostText(kFirstPropertyBuffer, defvalue, [&](char* buffer, std::int32_t* size) {
     return host->ReadStrProp(CommonInterface(), Obj, PropName.c_str(), buffer, size);
@@ -94,7 +94,7 @@ std::string tInterfaceCommon::GetStringProperty(void* Obj, const std::string& Pr
 }
 
 bool tInterfaceCommon::GetObjInterface(void* Obj, const tGUID& IID, void** Intf) {
-  TIntfRef<iQP6HostApplication> host = HostApplication();
+  qp6::Ref<iQP6HostApplication> host = HostApplication();
   if (!host) return false;
   return host->QueryObjIntf(CommonInterface(), Obj, &IID, Intf) != qp6False;
 }

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "frame/IntfRef.h"
-#include "frame/ReferInt.h"
+#include "frame/QueryServed.h"
+#include "ReferInt.h"
 #include "frame/intfcom.h"
 #include "frame/intfcom_errors.h"
 #include "frame/intfcom_state.h"
@@ -21,11 +21,11 @@ constexpr char kStatusProp[] = "Status";
 constexpr char kMainParentProp[] = "MainParentIdent";
 
 // The IReferentItem of a host object, or null when it has none.
-TIntfRef<IReferentItem> ReferentOf(iQP6HostApplication& host, iQP6CommonInterface* self,
+qp6::Ref<IReferentItem> ReferentOf(iQP6HostApplication& host, iQP6CommonInterface* self,
                                    void* object) {
   void* out = nullptr;
-  if (host.QueryObjIntf(self, object, &IID_IReferentItem, &out) == qp6False) return {};
-  return TIntfRef<IReferentItem>::Adopt(static_cast<IReferentItem*>(out));
+  if (host.QueryObjIntf(self, object, &qp6::IID_IReferentItem, &out) == qp6False) return {};
+  return qp6::Ref<IReferentItem>::Adopt(static_cast<IReferentItem*>(out));
 }
 
 // An active entry: its status is positive, or cannot be read at all.
@@ -49,41 +49,41 @@ std::string ReadItemName(Fill fill) {
 
 }  // namespace
 
-TIntfRef<IReferentItem> tInterfaceCommon::FindReferentItem(std::int32_t RefNum, std::int32_t Id) {
-  TIntfRef<iQP6HostApplication> host = HostApplication();
+qp6::Ref<IReferentItem> tInterfaceCommon::FindReferentItem(std::int32_t RefNum, std::int32_t Id) {
+  qp6::Ref<iQP6HostApplication> host = HostApplication();
   if (!host) return {};
   void* object = host->FindRefObject(CommonInterface(), RefNum, Id);
   if (object == nullptr) return {};
-  return ReferentOf(*host.Get(), CommonInterface(), object);
+  return ReferentOf(*host.get(), CommonInterface(), object);
 }
 
-TIntfRef<IReferentItem> tInterfaceCommon::FindReferentItemByCode(std::int32_t RefNum,
+qp6::Ref<IReferentItem> tInterfaceCommon::FindReferentItemByCode(std::int32_t RefNum,
                                                                  std::int32_t Code) {
-  TIntfRef<iQP6HostApplication> host = HostApplication();
+  qp6::Ref<iQP6HostApplication> host = HostApplication();
   if (!host) return {};
   const std::int32_t count = host->RefObjectCount(CommonInterface(), RefNum);
   for (std::int32_t i = 0; i < count; ++i) {
     void* object = host->RefObjectAt(CommonInterface(), RefNum, i);
     if (object == nullptr) continue;
-    TIntfRef<IReferentItem> item = ReferentOf(*host.Get(), CommonInterface(), object);
+    qp6::Ref<IReferentItem> item = ReferentOf(*host.get(), CommonInterface(), object);
     if (!item || item->GetItemCode() != Code) continue;
-    if (IsActive(*item.Get())) return item;
+    if (IsActive(*item.get())) return item;
   }
   return {};
 }
 
-TIntfRef<IClassifierItem> tInterfaceCommon::FindCategoryFor(IClassifierItem* Classification,
+qp6::Ref<IClassifierItem> tInterfaceCommon::FindCategoryFor(IClassifierItem* Classification,
                                                             IReferentItem* MenuItem) {
   if (Classification == nullptr) return {};
   if (Classification->ContainsItem(MenuItem) != qp6False) {
-    return TIntfRef<IClassifierItem>(Classification);
+    return qp6::Ref<IClassifierItem>::Share(Classification);
   }
   const std::int32_t count = Classification->GetChildCount();
   for (std::int32_t i = 0; i < count; ++i) {
-    TIntfRef<IReferentItem> child;
-    Classification->GetChildItem(i, child.Put());
+    qp6::Ref<IReferentItem> child;
+    Classification->GetChildItem(i, child.put());
     if (!child) continue;
-    auto category = QueryServed<IClassifierItem>(*child.Get(), IID_IClassifierItem);
+    auto category = QueryServed<IClassifierItem>(*child.get(), qp6::IID_IClassifierItem);
     if (category && category->ContainsItem(MenuItem) != qp6False) return category;
   }
   return {};
@@ -103,25 +103,25 @@ std::int32_t tInterfaceCommon::RefItemCode(IReferentItem* Item) {
   return Item != nullptr ? Item->GetItemCode() : 0;
 }
 
-TIntfRef<IClassifierItem> tInterfaceCommon::RefItemMainParent(IReferentItem* Item,
+qp6::Ref<IClassifierItem> tInterfaceCommon::RefItemMainParent(IReferentItem* Item,
                                                               std::int32_t ParentColID) {
   if (Item == nullptr) return {};
   std::int32_t parentIdent = 0;
   if (Item->GetItemIntProp(kMainParentProp, &parentIdent) == qp6False) return {};
-  TIntfRef<IReferentItem> parent = FindReferentItem(ParentColID, parentIdent);
+  qp6::Ref<IReferentItem> parent = FindReferentItem(ParentColID, parentIdent);
   if (!parent) return {};
-  auto classifier = QueryServed<IClassifierItem>(*parent.Get(), IID_IClassifierItem);
+  auto classifier = QueryServed<IClassifierItem>(*parent.get(), qp6::IID_IClassifierItem);
   if (!classifier) throw TInterfaceCastError();
   return classifier;
 }
 
-TIntfRef<IReferentItem> tInterfaceCommon::ThisServerItem() {
+qp6::Ref<IReferentItem> tInterfaceCommon::ThisServerItem() {
   return FindReferentItem(kServerBook, GetIntSysParameter(0, kServerIdentParam, 0));
 }
 
-TIntfRef<IClassifierItem> tInterfaceCommon::ThisRestaurantItem() {
-  TIntfRef<IReferentItem> server = ThisServerItem();
-  return RefItemMainParent(server.Get(), kRestaurantBook);
+qp6::Ref<IClassifierItem> tInterfaceCommon::ThisRestaurantItem() {
+  qp6::Ref<IReferentItem> server = ThisServerItem();
+  return RefItemMainParent(server.get(), kRestaurantBook);
 }
 
 }  // namespace frame

@@ -77,10 +77,10 @@ void ReleaseRegistry() {
   released.swap(s.registry);
 }
 
-TIntfRef<iQP6HostApplication> HostApplication() {
+qp6::Ref<iQP6HostApplication> HostApplication() {
   FrameState& s = State();
   std::lock_guard guard(s.lock);
-  return TIntfRef<iQP6HostApplication>(s.host);
+  return qp6::Ref<iQP6HostApplication>::Share(s.host);
 }
 
 void SetHostApplication(iQP6HostApplication* host) {

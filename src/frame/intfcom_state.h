@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "frame/IntfRef.h"
-#include "frame/qp6Intf.h"
+#include "Ref.h"
+#include "qp6Intf.h"
 
 namespace frame {
 
@@ -27,7 +27,7 @@ std::size_t RegisteredObjectCount();
 void ReleaseRegistry();
 
 // A counted reference to the stored application object, or null before the first gate.
-TIntfRef<iQP6HostApplication> HostApplication();
+qp6::Ref<iQP6HostApplication> HostApplication();
 // Replaces the stored object; the reference held before is released.
 void SetHostApplication(iQP6HostApplication* host);
 

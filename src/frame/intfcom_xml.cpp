@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "frame/IntfRef.h"
+#include "frame/QueryServed.h"
 #include "frame/intfcom_state.h"
-#include "frame/qp6Intf.h"
+#include "qp6Intf.h"
 #include "platform/text.h"
 
 namespace frame {
@@ -50,9 +50,9 @@ std::u16string ExecuteXML(const std::u16string& Command) {
 }
 
 std::string ExecuteXMLBytes(const std::u16string& Command) {
-  const TIntfRef<iQP6HostApplication> host = HostApplication();
+  const qp6::Ref<iQP6HostApplication> host = HostApplication();
   if (!host) return {};
-  const auto xml = QueryServed<iQP6XMLInterface>(*host.Get(), IID_iQP6XMLInterface);
+  const auto xml = QueryServed<iQP6XMLInterface>(*host.get(), qp6::IID_iQP6XMLInterface);
   if (!xml) return {};
 
   // std::string keeps a zero byte after its last byte, which the host may rely on.
@@ -60,7 +60,7 @@ std::string ExecuteXMLBytes(const std::u16string& Command) {
   if (request.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
     throw std::length_error("XML command too long for the host");
   }
-  TAnswerBuffer answer(*host.Get());
+  TAnswerBuffer answer(*host.get());
   xml->ProcessXMLCommand(0, request.c_str(), static_cast<std::int32_t>(request.size()),
                          &answer.handle);
   return answer.Bytes();

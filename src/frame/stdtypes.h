@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "frame/IntfRef.h"
-#include "frame/qp6Intf.h"
+#include "Ref.h"
+#include "qp6Intf.h"
 
 namespace frame {
 
@@ -43,7 +43,7 @@ class TStream {
 class TTransportStream final : public TStream {
  public:
   // Takes its own reference to the host's stream (never null while the adapter is used).
-  explicit TTransportStream(ITransportStream* i) : Host(i) {}
+  explicit TTransportStream(ITransportStream* i) : Host(qp6::Ref<ITransportStream>::Share(i)) {}
 
   void SetSize(std::int32_t NewSize) override { Host->SetSize(NewSize); }
   std::int32_t Read(void* Buffer, std::int32_t Count) override { return Host->Read(Buffer, Count); }
@@ -54,7 +54,7 @@ class TTransportStream final : public TStream {
     return Host->Seek(Offset, Origin);
   }
 
-  TIntfRef<ITransportStream> Host;
+  qp6::Ref<ITransportStream> Host;
 };
 
 }  // namespace frame

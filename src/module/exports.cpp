@@ -2,7 +2,7 @@
 // Nothing crosses into the host as an exception.
 #include "delivery/MainEvents.h"
 #include "frame/intfcom_entry.h"
-#include "frame/qp6Intf.h"
+#include "qp6Intf.h"
 
 #if defined(_WIN32)
 #define QP6_EXPORT  // exported by name through zolodlv.def

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/qp6Intf.h"
+#include "qp6Intf.h"
 #include "platform/dynlib.h"
 #include "platform/selfmodule.h"
 #include "platform/text.h"

@@ -177,12 +177,12 @@ void Patch(void* object, std::atomic<Slot>& original, Slot replacement) {
 
 void PatchObject(IQP6Unknown* object) {
   void* http = nullptr;
-  if (object->QueryInterface(IID_iQP6HttpServerInterface, &http) == QP6_S_OK) {
+  if (object->QueryInterface(qp6::IID_iQP6HttpServerInterface, &http) == QP6_S_OK) {
     Patch<GetSlot>(http, realGet, BrokenGet);
     static_cast<IQP6Unknown*>(http)->Release();
   }
   void* http2 = nullptr;
-  if (object->QueryInterface(IID_iQP6HttpServerInterface2, &http2) == QP6_S_OK) {
+  if (object->QueryInterface(qp6::IID_iQP6HttpServerInterface2, &http2) == QP6_S_OK) {
     Patch<Get2Slot>(http2, realGet2, BrokenGet2);
     static_cast<IQP6Unknown*>(http2)->Release();
   }

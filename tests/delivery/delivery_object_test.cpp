@@ -31,7 +31,7 @@ std::string FinishedOrder(const std::string& totalPieces) {
 class DeliveryObject : public testing::Test {
  protected:
   void SetUp() override {
-    host.served.push_back({IID_iQP6XMLInterface, {&xml, 0}});
+    host.served.push_back({qp6::IID_iQP6XMLInterface, {&xml, 0}});
     frame::SetHostApplication(&host);
   }
   void TearDown() override {

@@ -32,7 +32,7 @@ class TSampleInterface : public frame::tInterfaceCommon {
 
  protected:
   void* FindInterface(const tGUID& IID) noexcept override {
-    if (IID == IID_iQP6ServerInterface) return ServerInterface();
+    if (IID == qp6::IID_iQP6ServerInterface) return ServerInterface();
     return tInterfaceCommon::FindInterface(IID);
   }
 };

@@ -9,7 +9,7 @@
 
 #include "HostedFrame.h"
 #include "SampleInterface.h"
-#include "frame/IntfRef.h"
+#include "Ref.h"
 #include "frame/SelfName.h"
 #include "frame/intfcom.h"
 #include "frame/intfcom_state.h"
@@ -19,17 +19,17 @@ namespace {
 
 using frame::tInterfaceCommon;
 using frametest::TSampleInterface;
-using ObjectRef = frame::TIntfRef<tInterfaceCommon>;
+using ObjectRef = qp6::Ref<tInterfaceCommon>;
 
 // --- QueryInterface and reference counts -----------------------------------------------------
 
 class Identity : public frametest::HostedFrame {};
 
 TEST_F(Identity, BaseClassServesIUnknownAndTheCommonInterfaceOnly) {
-  ObjectRef object(new tInterfaceCommon(1));
+  const auto object = ObjectRef::Share(new tInterfaceCommon(1));
   iQP6CommonInterface* common = object->CommonInterface();
 
-  for (const tGUID& iid : {IID_IUnknown, IID_iQP6CommonInterface}) {
+  for (const tGUID& iid : {qp6::IID_IUnknown, qp6::IID_iQP6CommonInterface}) {
     void* p = nullptr;
     EXPECT_EQ(common->QueryInterface(iid, &p), QP6_S_OK);
     EXPECT_EQ(p, common);
@@ -37,13 +37,13 @@ TEST_F(Identity, BaseClassServesIUnknownAndTheCommonInterfaceOnly) {
   EXPECT_EQ(common->Release(), 2) << "each successful query took one reference";
   EXPECT_EQ(common->Release(), 1);
 
-  for (const tGUID& iid : {IID_iQP6ServerInterface, IID_iQP6HttpServerInterface,
-                           IID_iQP6ClientInterface, IID_ITransportStream}) {
+  for (const tGUID& iid : {qp6::IID_iQP6ServerInterface, qp6::IID_iQP6HttpServerInterface,
+                           qp6::IID_iQP6ClientInterface, qp6::IID_ITransportStream}) {
     void* p = common;  // must be cleared
     EXPECT_EQ(common->QueryInterface(iid, &p), QP6_E_NOINTERFACE);
     EXPECT_EQ(p, nullptr);
   }
-  EXPECT_EQ(common->QueryInterface(IID_IUnknown, nullptr), QP6_E_NOINTERFACE);
+  EXPECT_EQ(common->QueryInterface(qp6::IID_IUnknown, nullptr), QP6_E_NOINTERFACE);
   EXPECT_EQ(common->AddRef(), 2) << "failed queries took no reference";
   common->Release();
 }
@@ -54,7 +54,7 @@ TEST_F(Identity, AddedInterfaceIsADistinctPointerSharingTheOneCount) {
   EXPECT_EQ(common->AddRef(), 1) << "the count is 0 when construction ends";
 
   void* p = nullptr;
-  ASSERT_EQ(common->QueryInterface(IID_iQP6ServerInterface, &p), QP6_S_OK);
+  ASSERT_EQ(common->QueryInterface(qp6::IID_iQP6ServerInterface, &p), QP6_S_OK);
   auto* server = static_cast<iQP6ServerInterface*>(p);
   EXPECT_NE(static_cast<void*>(server), static_cast<void*>(common));
 
@@ -83,7 +83,7 @@ class ErrorMessageFormat : public frametest::HostedFrame,
 
 TEST_P(ErrorMessageFormat, WritesAtMostMaxLenCharactersAndAZero) {
   const FormatCase& c = GetParam();
-  ObjectRef object(new tInterfaceCommon(1));
+  const auto object = ObjectRef::Share(new tInterfaceCommon(1));
   std::u16string buffer(32, u'#');
 
   object->CommonInterface()->GetErrorMessageFormat(c.err, buffer.data(), c.maxLen);
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ErrorMessageFormat, ::testing::ValuesIn(kFormatC
 class LastErrorParams : public frametest::HostedFrame {};
 
 TEST_F(LastErrorParams, FiveAddressesOfEmptyTextsUnlessAClassFillsThem) {
-  ObjectRef object(new tInterfaceCommon(1));
+  const auto object = ObjectRef::Share(new tInterfaceCommon(1));
   const char16_t* params[5] = {};
   object->CommonInterface()->GetLastErrorParams(params);
   for (const char16_t* p : params) {
@@ -145,7 +145,7 @@ class InterfaceInfo : public frametest::HostedFrame {
 };
 
 TEST_F(InterfaceInfo, BaseClassAnswers) {
-  ObjectRef object(new tInterfaceCommon(7));
+  const auto object = ObjectRef::Share(new tInterfaceCommon(7));
   const std::string shortName = platform::Utf16ToUtf8(frame::SelfShortName());
   ASSERT_FALSE(shortName.empty());
   ASSERT_EQ(shortName.find('/'), std::string::npos);
@@ -154,21 +154,21 @@ TEST_F(InterfaceInfo, BaseClassAnswers) {
       {-1, "1"},        {-2, kUntouched}, {-3, "22"},      {-4, shortName}, {-5, "0"},
       {-6, kUntouched}, {-7, "7"},        {0, kUntouched}, {1, kUntouched}, {-8, kUntouched}};
   for (const auto& [param, answer] : expected)
-    EXPECT_EQ(Ask(*object.Get(), param), answer) << param;
+    EXPECT_EQ(Ask(*object.get(), param), answer) << param;
   EXPECT_EQ(host.LiveBuffers(), 0u);
 }
 
 TEST_F(InterfaceInfo, ConcreteClassAnswersWithItsOwnClassAndTexts) {
-  ObjectRef object(new TSampleInterface(-12));
-  EXPECT_EQ(Ask(*object.Get(), -1), "13");
-  EXPECT_EQ(Ask(*object.Get(), -2), "Sample module");
-  EXPECT_EQ(Ask(*object.Get(), -5), "1");
-  EXPECT_EQ(Ask(*object.Get(), -6), "sample link");
-  EXPECT_EQ(Ask(*object.Get(), -7), "-12");
+  const auto object = ObjectRef::Share(new TSampleInterface(-12));
+  EXPECT_EQ(Ask(*object.get(), -1), "13");
+  EXPECT_EQ(Ask(*object.get(), -2), "Sample module");
+  EXPECT_EQ(Ask(*object.get(), -5), "1");
+  EXPECT_EQ(Ask(*object.get(), -6), "sample link");
+  EXPECT_EQ(Ask(*object.get(), -7), "-12");
 }
 
 TEST_F(InterfaceInfo, NullHandleCellIsIgnored) {
-  ObjectRef object(new tInterfaceCommon(7));
+  const auto object = ObjectRef::Share(new tInterfaceCommon(7));
   object->CommonInterface()->GetInterfaceInfo(-7, nullptr);
   EXPECT_EQ(host.BuffersAllocated(), 0);
 }
@@ -190,7 +190,7 @@ struct Patterned {
 class HandlerDefaults : public frametest::HostedFrame {};
 
 TEST_F(HandlerDefaults, AnswerAndLeaveTheirRecordsAsTheHostSetThem) {
-  ObjectRef object(new tInterfaceCommon(1));
+  const auto object = ObjectRef::Share(new tInterfaceCommon(1));
   iQP6ServerInterface* s = object->ServerInterface();
   int card = 0;
 

@@ -32,7 +32,7 @@ class ExecuteXml : public frametest::HostedFrame {
 
   void Serve(std::int32_t status) {
     host.served.clear();
-    host.served.push_back({IID_iQP6XMLInterface, {&xml, status}});
+    host.served.push_back({qp6::IID_iQP6XMLInterface, {&xml, status}});
   }
 
   // The host's calls after the query for the XML interface.
@@ -117,7 +117,7 @@ TEST_F(ExecuteXml, OnlyStatusZeroCountsAsAnXmlInterface) {
   EXPECT_EQ(frame::ExecuteXML(u"<Q/>"), u"");
   EXPECT_EQ(xml.refs.Value(), 1) << "the reference handed out with status 1 is given back";
 
-  host.served = {{IID_iQP6XMLInterface, {nullptr, QP6_E_NOINTERFACE}}};
+  host.served = {{qp6::IID_iQP6XMLInterface, {nullptr, QP6_E_NOINTERFACE}}};
   EXPECT_EQ(frame::ExecuteXML(u"<Q/>"), u"");
   host.served.clear();  // not served at all
   EXPECT_EQ(frame::ExecuteXML(u"<Q/>"), u"");

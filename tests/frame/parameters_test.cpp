@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "HostedFrame.h"
-#include "frame/IntfRef.h"
+#include "Ref.h"
 #include "frame/TextRead.h"
 #include "frame/intfcom.h"
 
@@ -40,7 +40,7 @@ TEST_P(TextRead, SystemAndOwnTextParametersFollowTheProtocol) {
   EXPECT_EQ(host.TextCapacities(), c.capacities);
 
   host.ClearCalls();
-  frame::TIntfRef<tInterfaceCommon> object(new tInterfaceCommon(1));
+  const auto object = qp6::Ref<tInterfaceCommon>::Share(new tInterfaceCommon(1));
   EXPECT_EQ(object->GetStrParameter(0, kDefault), c.result);
   EXPECT_EQ(host.TextCapacities(), c.capacities);
 }
@@ -85,7 +85,7 @@ class Parameters : public frametest::HostedFrame {};
 TEST_F(Parameters, IntegerReadsGiveTheHostsValueOrTheDefault) {
   host.intSysParams["#SYS#CheckDBVersion"] = 89;
   host.intParams[3] = -4;
-  frame::TIntfRef<tInterfaceCommon> object(new tInterfaceCommon(1));
+  const auto object = qp6::Ref<tInterfaceCommon>::Share(new tInterfaceCommon(1));
 
   EXPECT_EQ(tInterfaceCommon::GetIntSysParameter(5, "#SYS#CheckDBVersion", 0), 89);
   EXPECT_EQ(tInterfaceCommon::GetIntSysParameter(0, "#SYS#Missing", 17), 17);
@@ -101,7 +101,7 @@ TEST_F(Parameters, IntegerReadsGiveTheHostsValueOrTheDefault) {
 TEST_F(Parameters, OwnParametersNameTheObjectsCommonInterface) {
   host.intParams[1] = 1;
   host.strParams[0] = "x";
-  frame::TIntfRef<tInterfaceCommon> object(new tInterfaceCommon(1));
+  const auto object = qp6::Ref<tInterfaceCommon>::Share(new tInterfaceCommon(1));
   object->GetIntParameter(1, 0);
   object->GetStrParameter(0, "");
 

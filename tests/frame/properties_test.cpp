@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ServicesFixture.h"
-#include "frame/ReferInt.h"
+#include "ReferInt.h"
 
 namespace services_test {
 namespace {
@@ -152,13 +152,13 @@ TEST_F(PropertiesTest, GetObjInterfaceHandsOverTheHostsAnswer) {
   order.intf = item.Referent();
 
   void* out = nullptr;
-  EXPECT_TRUE(module.GetObjInterface(order.Handle(), IID_IReferentItem, &out));
+  EXPECT_TRUE(module.GetObjInterface(order.Handle(), qp6::IID_IReferentItem, &out));
   EXPECT_EQ(out, item.Referent());
   EXPECT_EQ(item.refs.Value(), 2) << "the caller owns the reference handed out";
   item.Release();
 
   out = &out;
-  EXPECT_FALSE(module.GetObjInterface(order.Handle(), IID_IClassifierItem, &out));
+  EXPECT_FALSE(module.GetObjInterface(order.Handle(), qp6::IID_IClassifierItem, &out));
   EXPECT_EQ(out, nullptr) << "left as the host set it";
   EXPECT_EQ(host.Calls(), Calls({"QueryObjIntf order", "QueryObjIntf order"}));
 }

@@ -6,14 +6,13 @@
 #include <vector>
 
 #include "ServicesFixture.h"
-#include "frame/ReferInt.h"
+#include "ReferInt.h"
 #include "frame/intfcom_errors.h"
 
 namespace services_test {
 namespace {
 
 using Calls = std::vector<std::string>;
-using frame::TIntfRef;
 
 constexpr std::int32_t kMenuBook = 20;
 constexpr std::int32_t kServerBook = 94;
@@ -26,8 +25,8 @@ TEST_F(ReferenceItemsTest, FindReferentItemAsksTheBookThenTheObject) {
   host.objects.AddBookEntry(kMenuBook, 6, nullptr, "bare-entry");
 
   {
-    TIntfRef<IReferentItem> found = module.FindReferentItem(kMenuBook, 5);
-    EXPECT_EQ(found.Get(), pizza.Referent());
+    qp6::Ref<IReferentItem> found = module.FindReferentItem(kMenuBook, 5);
+    EXPECT_EQ(found.get(), pizza.Referent());
     EXPECT_EQ(pizza.refs.Value(), 2) << "the result holds exactly one reference";
     EXPECT_EQ(host.Calls(), Calls({"FindRefObject 20 5", "QueryObjIntf pizza-entry"}));
   }
@@ -79,8 +78,8 @@ TEST_F(ByCodeTest, TakesTheFirstActiveEntryWithTheCode) {
   };
   for (const Case& c : cases) {
     host.ClearCalls();
-    TIntfRef<IReferentItem> found = module.FindReferentItemByCode(kBook, c.code);
-    const std::string label = found ? static_cast<hostsim::RefItem*>(found.Get())->label : "none";
+    qp6::Ref<IReferentItem> found = module.FindReferentItemByCode(kBook, c.code);
+    const std::string label = found ? static_cast<hostsim::RefItem*>(found.get())->label : "none";
     EXPECT_EQ(label, c.expected != nullptr ? c.expected : "none") << c.code;
     const Calls calls = host.Calls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "RefObjectCount 30"), 1) << c.code;
@@ -125,8 +124,8 @@ TEST_F(CategoryTest, FindsTheClassificationOrADirectChild) {
       {&borscht, nullptr},  // a grandchild is not searched
   };
   for (const Case& c : cases) {
-    TIntfRef<IClassifierItem> found = module.FindCategoryFor(menu.Classifier(), c.menuItem);
-    EXPECT_EQ(found.Get(), c.expected != nullptr ? c.expected->Classifier() : nullptr)
+    qp6::Ref<IClassifierItem> found = module.FindCategoryFor(menu.Classifier(), c.menuItem);
+    EXPECT_EQ(found.get(), c.expected != nullptr ? c.expected->Classifier() : nullptr)
         << c.menuItem->label;
     if (c.expected != nullptr) {
       EXPECT_EQ(c.expected->refs.Value(), 2) << c.menuItem->label;
@@ -167,8 +166,8 @@ TEST_F(ReferenceItemsTest, MainParentIsLookedUpInTheGivenBook) {
   hostsim::RefItem& server = host.objects.NewItem("server");
   server.intProps["MainParentIdent"] = 3;
   {
-    TIntfRef<IClassifierItem> parent = module.RefItemMainParent(server.Referent(), kRestaurantBook);
-    EXPECT_EQ(parent.Get(), restaurant.Classifier());
+    qp6::Ref<IClassifierItem> parent = module.RefItemMainParent(server.Referent(), kRestaurantBook);
+    EXPECT_EQ(parent.get(), restaurant.Classifier());
     EXPECT_EQ(restaurant.refs.Value(), 2);
   }
 
@@ -215,8 +214,8 @@ TEST_F(ReferenceItemsTest, ClassifierWithAPositiveStatusIsNoneAndGivenBack) {
 
 TEST_F(ReferenceItemsTest, ThisServerItemWithoutTheParameterLooksUpZero) {
   hostsim::RefItem& server = BookItem(kServerBook, 0, "server");
-  TIntfRef<IReferentItem> found = module.ThisServerItem();
-  EXPECT_EQ(found.Get(), server.Referent());
+  qp6::Ref<IReferentItem> found = module.ThisServerItem();
+  EXPECT_EQ(found.get(), server.Referent());
   EXPECT_EQ(host.Calls(), Calls({"ReadIntSysParam 0 #SYS#ThisServerIdent", "FindRefObject 94 0",
                                  "QueryObjIntf server-entry"}));
 }
@@ -225,14 +224,14 @@ TEST_F(ReferenceItemsTest, ThisServerItemUsesTheParameter) {
   BookItem(kServerBook, 0, "other");
   hostsim::RefItem& server = BookItem(kServerBook, 12, "server");
   host.intSysParams["#SYS#ThisServerIdent"] = 12;
-  EXPECT_EQ(module.ThisServerItem().Get(), server.Referent());
+  EXPECT_EQ(module.ThisServerItem().get(), server.Referent());
 }
 
 TEST_F(ReferenceItemsTest, ThisRestaurantItemIsTheServersMainParentInBook137) {
   hostsim::RefItem& restaurant = BookItem(kRestaurantBook, 3, "restaurant", true);
   hostsim::RefItem& server = BookItem(kServerBook, 0, "server");
   server.intProps["MainParentIdent"] = 3;
-  EXPECT_EQ(module.ThisRestaurantItem().Get(), restaurant.Classifier());
+  EXPECT_EQ(module.ThisRestaurantItem().get(), restaurant.Classifier());
 }
 
 TEST_F(ReferenceItemsTest, ThisRestaurantItemIsNullWithoutAServerItem) {

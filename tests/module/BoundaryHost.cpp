@@ -66,7 +66,7 @@ void BoundaryTest::SetUp() {
   module = std::make_unique<hostsim::ModuleLoader>(ModulePath());
   ASSERT_TRUE(module->Loaded()) << module->Error();
   host.intSysParams["#SYS#CheckDBVersion"] = kPassingDBVersion;
-  host.served.push_back({IID_iQP6XMLInterface, {&xml, QP6_S_OK}});
+  host.served.push_back({qp6::IID_iQP6XMLInterface, {&xml, QP6_S_OK}});
 }
 
 void BoundaryTest::TearDown() {
@@ -85,19 +85,19 @@ std::int32_t BoundaryTest::GetServer(std::int32_t number, IQP6Unknown** intf,
   return module->GetQP6ServerInterface(&version, &host, number, intf);
 }
 
-Held<iQP6ServerInterface> BoundaryTest::Server(std::int32_t number) {
-  Held<iQP6ServerInterface> server;
-  const std::int32_t code = GetServer(number, server.Cell());
+qp6::Ref<iQP6ServerInterface> BoundaryTest::Server(std::int32_t number) {
+  IQP6Unknown* object = nullptr;
+  const std::int32_t code = GetServer(number, &object);
   EXPECT_EQ(code, 0) << "GetQP6ServerInterface(" << number << ")";
-  EXPECT_TRUE(server) << "no interface for number " << number;
-  return server;
+  EXPECT_TRUE(object != nullptr) << "no interface for number " << number;
+  return qp6::Ref<iQP6ServerInterface>::Adopt(static_cast<iQP6ServerInterface*>(object));
 }
 
 BoundaryTest::Delivery BoundaryTest::Open(std::int32_t number) {
   Delivery d;
   d.server = Server(number);
-  d.http = Query<iQP6HttpServerInterface>(d.server.get(), IID_iQP6HttpServerInterface);
-  d.http2 = Query<iQP6HttpServerInterface2>(d.server.get(), IID_iQP6HttpServerInterface2);
+  d.http = Query<iQP6HttpServerInterface>(d.server.get(), qp6::IID_iQP6HttpServerInterface);
+  d.http2 = Query<iQP6HttpServerInterface2>(d.server.get(), qp6::IID_iQP6HttpServerInterface2);
   EXPECT_TRUE(d.http && d.http2) << "the delivery object serves both HTTP interfaces";
   return d;
 }

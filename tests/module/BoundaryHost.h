@@ -18,6 +18,7 @@
 #include "ScriptHost.h"
 #include "ScriptXml.h"
 #include "UnderWine.h"
+#include "Ref.h"
 #include "qp6Intf.h"
 
 namespace boundary {
@@ -30,45 +31,12 @@ using hostsim::UnderWine;
 // A shared host-answer fixture of tests/fixtures, whole.
 std::string Fixture(const std::string& name);
 
-// A host interface pointer of the module's, released on scope exit.
-template <typename I>
-class Held {
- public:
-  Held() = default;
-  explicit Held(I* p) : p_(p) {}
-  ~Held() { Reset(); }
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-  Held(Held&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
-  Held& operator=(Held&& o) noexcept {
-    if (this != &o) {
-      Reset();
-      p_ = std::exchange(o.p_, nullptr);
-    }
-    return *this;
-  }
-
-  I* get() const { return p_; }
-  I* operator->() const { return p_; }
-  explicit operator bool() const { return p_ != nullptr; }
-  // The count after the release, or -1 when nothing was held.
-  std::int32_t Reset() {
-    if (p_ == nullptr) return -1;
-    return std::exchange(p_, nullptr)->Release();
-  }
-  // The host's cell for an out argument.
-  IQP6Unknown** Cell() { return reinterpret_cast<IQP6Unknown**>(&p_); }
-
- private:
-  I* p_ = nullptr;
-};
-
 // Asks an object of the module for another of its interfaces; null when it refuses.
 template <typename I>
-Held<I> Query(IQP6Unknown* from, const tGUID& iid) {
-  void* p = nullptr;
-  if (from == nullptr || from->QueryInterface(iid, &p) != QP6_S_OK) return Held<I>();
-  return Held<I>(static_cast<I*>(p));
+qp6::Ref<I> Query(IQP6Unknown* from, const tGUID& iid) {
+  qp6::Ref<I> served;
+  if (from == nullptr || from->QueryInterface(iid, served.put_void()) != QP6_S_OK) return {};
+  return served;
 }
 
 // A host with the module loaded. The host's database version passes the server gate unless a
@@ -83,13 +51,13 @@ class BoundaryTest : public ::testing::Test {
   // GetQP6ServerInterface as the host calls it: offered interface version 22.
   std::int32_t GetServer(std::int32_t number, IQP6Unknown** intf, std::int32_t offered = 22);
   // The server interface of object `number`, which must be handed out.
-  Held<iQP6ServerInterface> Server(std::int32_t number);
+  qp6::Ref<iQP6ServerInterface> Server(std::int32_t number);
 
   // A delivery object as the host's HTTP server holds it.
   struct Delivery {
-    Held<iQP6ServerInterface> server;
-    Held<iQP6HttpServerInterface> http;
-    Held<iQP6HttpServerInterface2> http2;
+    qp6::Ref<iQP6ServerInterface> server;
+    qp6::Ref<iQP6HttpServerInterface> http;
+    qp6::Ref<iQP6HttpServerInterface2> http2;
   };
   Delivery Open(std::int32_t number = 1);
 

@@ -203,7 +203,7 @@ TEST_F(DeliveryHttp, FailedQueryIsLoggedUnstamped) {
 // and a pointer the host handed out anyway is given back (TearDown counts the references).
 TEST_F(DeliveryHttp, WithoutXmlInterfaceTheQueryFails) {
   for (const HostServes& served : {HostServes{nullptr, QP6_E_NOINTERFACE}, HostServes{&xml, 1}}) {
-    host.served = {{IID_iQP6XMLInterface, served}};
+    host.served = {{qp6::IID_iQP6XMLInterface, served}};
     xml.Script("GetOrder", OpenOrder("G1"));
     Delivery d = Open();
     const HttpAnswer a = Get(d.http.get(), "/zolo_getorder/1.xml");
@@ -364,7 +364,7 @@ TEST_F(DeliveryHttp, DeleteOnLoadVoidsOnceAfterADeliveredOrderOnly) {
   std::int32_t n = 0;
   for (const Load& load : loads) {
     hostsim::ScriptXml scripted(host);
-    host.served = {{IID_iQP6XMLInterface, {&scripted, QP6_S_OK}}};
+    host.served = {{qp6::IID_iQP6XMLInterface, {&scripted, QP6_S_OK}}};
     scripted.Script("GetOrder", load.answer);
     // Appended: GCC 12 at -O2 warns of a false overlap in "L" + std::to_string(...).
     const std::string id = std::string("L").append(std::to_string(n++));
@@ -379,7 +379,7 @@ TEST_F(DeliveryHttp, DeleteOnLoadVoidsOnceAfterADeliveredOrderOnly) {
     EXPECT_EQ(scripted.refs.Value(), 1);
   }
   // getHTTPContent2 leaves voiding to a DELETE of its own.
-  host.served = {{IID_iQP6XMLInterface, {&xml, QP6_S_OK}}};
+  host.served = {{qp6::IID_iQP6XMLInterface, {&xml, QP6_S_OK}}};
   xml.Script("GetOrder", OpenOrder("G1"));
   EXPECT_EQ(Get2(d.http2.get(), RequestDocument("/zolo_getorder/G.xml", "GET")).status, 200);
   EXPECT_EQ(CountRequests("VoidOrder"), 0u);

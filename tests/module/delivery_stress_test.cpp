@@ -33,7 +33,7 @@ std::string VoidedText(const std::string& id) { return "Order " + id + " voided"
 class OrderBook : public hostsim::HostObject<iQP6XMLInterface> {
  public:
   explicit OrderBook(hostsim::ScriptHost& host)
-      : HostObject<iQP6XMLInterface>(IID_iQP6XMLInterface), host_(host) {}
+      : HostObject<iQP6XMLInterface>(qp6::IID_iQP6XMLInterface), host_(host) {}
 
   void QP6_CALL ProcessXMLCommand(std::int32_t, const char* Request, std::int32_t Length,
                                   void** Answer) override {

@@ -85,21 +85,22 @@ TEST_P(PinningTest, AnObjectHeldAcrossTheUnloadKeepsItsCode) {
   auto doneDll = reinterpret_cast<tDONEDLL>(Symbol(library, "DONEDLL"));
   ASSERT_TRUE(getServer != nullptr && doneDll != nullptr);
 
-  Held<iQP6ServerInterface> held;
+  IQP6Unknown* object = nullptr;
   std::int32_t version = 22;
-  ASSERT_EQ(getServer(&version, &host, 7, held.Cell()), 0);
-  ASSERT_TRUE(held);
+  ASSERT_EQ(getServer(&version, &host, 7, &object), 0);
+  ASSERT_TRUE(object != nullptr);
+  auto held = qp6::Ref<iQP6ServerInterface>::Adopt(static_cast<iQP6ServerInterface*>(object));
   doneDll();
   Unload(library);
 
   if (!Mapped(file)) {
-    *held.Cell() = nullptr;  // its code is gone: calling it would crash the test
+    static_cast<void>(held.detach());  // its code is gone: releasing would crash the test
     FAIL() << "the module was unloaded while the host still held an object";
   }
   char16_t format[32] = {};
   held->GetErrorMessageFormat(5, format, 31);
   EXPECT_EQ(std::u16string(format), u"Exception \"%s\"");
-  EXPECT_EQ(held.Reset(), 0) << "the object goes with its last reference";
+  EXPECT_EQ(held.detach()->Release(), 0) << "the object goes with its last reference";
 }
 
 INSTANTIATE_TEST_SUITE_P(

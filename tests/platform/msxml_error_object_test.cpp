@@ -14,14 +14,13 @@
 
 namespace {
 
-using platform::msxml::ComPtr;
 
-ComPtr<IErrorInfo> ErrorObject(const wchar_t* description) {
-  ComPtr<ICreateErrorInfo> create;
-  EXPECT_EQ(CreateErrorInfo(create.Out()), S_OK);
+qp6::Ref<IErrorInfo> ErrorObject(const wchar_t* description) {
+  qp6::Ref<ICreateErrorInfo> create;
+  EXPECT_EQ(CreateErrorInfo(create.put()), S_OK);
   create->SetDescription(const_cast<LPOLESTR>(description));
-  ComPtr<IErrorInfo> info;
-  create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(info.Out()));
+  qp6::Ref<IErrorInfo> info;
+  create->QueryInterface(IID_IErrorInfo, info.put_void());
   return info;
 }
 
@@ -36,7 +35,7 @@ std::string FailureOf(void (*step)()) {
 
 TEST(MsxmlErrorObject, OneTheHostLeftOnTheThreadStaysItsOwn) {
   platform::PrepareThreadForXml();
-  const ComPtr<IErrorInfo> hosts = ErrorObject(L"left by the host");
+  const qp6::Ref<IErrorInfo> hosts = ErrorObject(L"left by the host");
   ASSERT_EQ(SetErrorInfo(0, hosts.get()), S_OK);
   // MSXML refuses to look for an attribute whose name is not an XML name.
   const std::string failure = FailureOf([] {
@@ -45,8 +44,8 @@ TEST(MsxmlErrorObject, OneTheHostLeftOnTheThreadStaysItsOwn) {
   });
   if (failure.empty()) GTEST_SKIP() << "this MSXML reads such a name without failing";
   EXPECT_EQ(failure.find("left by the host"), std::string::npos) << failure;
-  ComPtr<IErrorInfo> after;
-  EXPECT_EQ(GetErrorInfo(0, after.Out()), S_OK);
+  qp6::Ref<IErrorInfo> after;
+  EXPECT_EQ(GetErrorInfo(0, after.put()), S_OK);
   EXPECT_EQ(after.get(), hosts.get()) << "the host's error object was not put back";
 }
 
@@ -87,7 +86,7 @@ TEST(MsxmlErrorObject, IsReadOnlyFromAnObjectThatSaysItReportsThere) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FailedObject object(c.servesSupport, c.supports);
-    const ComPtr<IErrorInfo> own = ErrorObject(L"the object's own words");
+    const qp6::Ref<IErrorInfo> own = ErrorObject(L"the object's own words");
     ASSERT_EQ(SetErrorInfo(0, own.get()), S_OK);
     std::string failure;
     try {

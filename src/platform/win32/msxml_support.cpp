@@ -21,9 +21,9 @@ constexpr CLSID kClsidDomDocument60 = {
 // interface fails.
 bool ReportsErrorsOf(IUnknown* object, REFIID iid) {
   if (object == nullptr) return false;
-  ComPtr<ISupportErrorInfo> support;
+  qp6::Ref<ISupportErrorInfo> support;
   if (FAILED(
-          object->QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(support.Out()))) ||
+          object->QueryInterface(IID_ISupportErrorInfo, support.put_void())) ||
       !support) {
     return false;
   }
@@ -32,10 +32,10 @@ bool ReportsErrorsOf(IUnknown* object, REFIID iid) {
 
 // The description of the thread's error object, which reading takes off the thread.
 std::u16string DescriptionLeftByCom() {
-  ComPtr<IErrorInfo> info;
-  if (GetErrorInfo(0, info.Out()) != S_OK || !info) return {};
+  qp6::Ref<IErrorInfo> info;
+  if (GetErrorInfo(0, info.put()) != S_OK || !info) return {};
   Bstr description;
-  if (FAILED(info->GetDescription(description.Out()))) return {};
+  if (FAILED(info->GetDescription(description.put()))) return {};
   return description.Text();
 }
 
@@ -79,10 +79,10 @@ void RaiseFailure(const char* what, HRESULT hr, IUnknown* object, REFIID iid) {
   throw XmlError(message);
 }
 
-ComPtr<IXMLDOMDocument2> CreateDocument() {
-  ComPtr<IXMLDOMDocument2> doc;
+qp6::Ref<IXMLDOMDocument2> CreateDocument() {
+  qp6::Ref<IXMLDOMDocument2> doc;
   Check(CoCreateInstance(kClsidDomDocument60, nullptr, CLSCTX_INPROC_SERVER, kIidDomDocument2,
-                         reinterpret_cast<void**>(doc.Out())),
+                         doc.put_void()),
         "MSXML 6 is not available");
   Check(doc->put_async(VARIANT_FALSE), "an MSXML document refused synchronous loading", doc.get());
   Check(doc->put_validateOnParse(VARIANT_FALSE), "an MSXML document refused to skip validation",
@@ -98,14 +98,14 @@ ComPtr<IXMLDOMDocument2> CreateDocument() {
   return doc;
 }
 
-XmlDocument WrapDocument(ComPtr<IXMLDOMDocument2> doc) {
-  return XmlDocument(std::shared_ptr<void>(doc.Release(), [](void* p) {
+XmlDocument WrapDocument(qp6::Ref<IXMLDOMDocument2> doc) {
+  return XmlDocument(std::shared_ptr<void>(doc.detach(), [](void* p) {
     if (p != nullptr) static_cast<IXMLDOMDocument2*>(p)->Release();
   }));
 }
 
-XmlElement WrapElement(ComPtr<IXMLDOMNode> node) {
-  return XmlElement(std::shared_ptr<void>(node.Release(), [](void* p) {
+XmlElement WrapElement(qp6::Ref<IXMLDOMNode> node) {
+  return XmlElement(std::shared_ptr<void>(node.detach(), [](void* p) {
     if (p != nullptr) static_cast<IXMLDOMNode*>(p)->Release();
   }));
 }

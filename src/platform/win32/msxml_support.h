@@ -1,5 +1,5 @@
-// Shared pieces of the MSXML side of the XML service: owning COM pointers, BSTR and VARIANT
-// helpers, the failure messages, and documents created with the safe settings.
+// Shared pieces of the MSXML side of the XML service: BSTR and VARIANT helpers, the failure
+// messages, and documents created with the safe settings.
 #pragma once
 
 #include <msxml2.h>
@@ -8,45 +8,11 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 
+#include "Ref.h"
 #include "platform/xml.h"
 
 namespace platform::msxml {
-
-// One owned reference to a COM object, released with the pointer.
-template <typename T>
-class ComPtr {
- public:
-  ComPtr() = default;
-  ~ComPtr() { Reset(); }
-  ComPtr(const ComPtr&) = delete;
-  ComPtr& operator=(const ComPtr&) = delete;
-  ComPtr(ComPtr&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
-  ComPtr& operator=(ComPtr&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      p_ = std::exchange(other.p_, nullptr);
-    }
-    return *this;
-  }
-
-  T* get() const { return p_; }
-  T* operator->() const { return p_; }
-  explicit operator bool() const { return p_ != nullptr; }
-  // For out arguments: releases what is held and hands out the cell.
-  T** Out() {
-    Reset();
-    return &p_;
-  }
-  T* Release() { return std::exchange(p_, nullptr); }
-  void Reset() {
-    if (p_ != nullptr) std::exchange(p_, nullptr)->Release();
-  }
-
- private:
-  T* p_ = nullptr;
-};
 
 // An owned BSTR.
 class Bstr {
@@ -58,7 +24,7 @@ class Bstr {
   Bstr& operator=(const Bstr&) = delete;
 
   BSTR get() const { return b_; }
-  BSTR* Out() {
+  BSTR* put() {
     SysFreeString(b_);
     b_ = nullptr;
     return &b_;
@@ -78,7 +44,7 @@ class Variant {
   Variant& operator=(const Variant&) = delete;
 
   VARIANT& get() { return v_; }
-  VARIANT* Out() {
+  VARIANT* put() {
     VariantClear(&v_);
     return &v_;
   }
@@ -122,23 +88,23 @@ void Check(HRESULT hr, const char* what, I* object) {
 // that says it reports there and then does not, and the host finds its own object as it was.
 class ErrorObjectSetAside {
  public:
-  ErrorObjectSetAside() noexcept { static_cast<void>(GetErrorInfo(0, held_.Out())); }
+  ErrorObjectSetAside() noexcept { static_cast<void>(GetErrorInfo(0, held_.put())); }
   ~ErrorObjectSetAside() { static_cast<void>(SetErrorInfo(0, held_.get())); }
   ErrorObjectSetAside(const ErrorObjectSetAside&) = delete;
   ErrorObjectSetAside& operator=(const ErrorObjectSetAside&) = delete;
 
  private:
-  ComPtr<IErrorInfo> held_;
+  qp6::Ref<IErrorInfo> held_;
 };
 
 // A new, empty MSXML 6 document with the safe settings: synchronous, no DTD, nothing external
 // resolved, no validation, and as a stylesheet neither document() nor script. The caller has
 // prepared its thread (PrepareThreadForXml); a document does not do it again.
-ComPtr<IXMLDOMDocument2> CreateDocument();
+qp6::Ref<IXMLDOMDocument2> CreateDocument();
 
 // Handles for the XmlDocument and XmlElement of the header: each holds one COM reference.
-XmlDocument WrapDocument(ComPtr<IXMLDOMDocument2> doc);
-XmlElement WrapElement(ComPtr<IXMLDOMNode> node);
+XmlDocument WrapDocument(qp6::Ref<IXMLDOMDocument2> doc);
+XmlElement WrapElement(qp6::Ref<IXMLDOMNode> node);
 IXMLDOMDocument2* DocOf(const XmlDocument& document);
 IXMLDOMNode* NodeOf(const XmlElement& element);
 

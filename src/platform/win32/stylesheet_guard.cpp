@@ -34,27 +34,27 @@ bool CallsDocument(const std::u16string& value) {
 bool IsRefusedXsltElement(IXMLDOMNode* element) {
   Bstr uri;
   Bstr name;
-  if (Text(element->get_namespaceURI(uri.Out()), uri) != kXsltNamespace) return false;
-  const std::u16string local = Text(element->get_baseName(name.Out()), name);
+  if (Text(element->get_namespaceURI(uri.put()), uri) != kXsltNamespace) return false;
+  const std::u16string local = Text(element->get_baseName(name.put()), name);
   return local == u"include" || local == u"import" || local == u"document";
 }
 
 bool HasRefusedAttribute(IXMLDOMNode* element) {
-  ComPtr<IXMLDOMNamedNodeMap> attributes;
-  if (FAILED(element->get_attributes(attributes.Out())) || !attributes) return false;
+  qp6::Ref<IXMLDOMNamedNodeMap> attributes;
+  if (FAILED(element->get_attributes(attributes.put())) || !attributes) return false;
   long count = 0;
   Check(attributes->get_length(&count), "the stylesheet's attributes could not be read",
         attributes.get());
   for (long i = 0; i < count; ++i) {
-    ComPtr<IXMLDOMNode> attribute;
-    Check(attributes->get_item(i, attribute.Out()), "the stylesheet's attributes could not be read",
+    qp6::Ref<IXMLDOMNode> attribute;
+    Check(attributes->get_item(i, attribute.put()), "the stylesheet's attributes could not be read",
           attributes.get());
     Bstr name;
-    const std::u16string attributeName = Text(attribute->get_nodeName(name.Out()), name);
+    const std::u16string attributeName = Text(attribute->get_nodeName(name.put()), name);
     const bool declaresExtensions = attributeName == u"extension-element-prefixes" ||
                                     attributeName.ends_with(u":extension-element-prefixes");
     Bstr value;
-    const std::u16string text = Text(attribute->get_text(value.Out()), value);
+    const std::u16string text = Text(attribute->get_text(value.put()), value);
     if (declaresExtensions && text.find_first_not_of(u" \t\r\n") != std::u16string::npos) {
       return true;
     }
@@ -66,25 +66,25 @@ bool HasRefusedAttribute(IXMLDOMNode* element) {
 }  // namespace
 
 void RefuseOutsideReach(IXMLDOMDocument2* stylesheet) {
-  ComPtr<IXMLDOMElement> root;
-  if (FAILED(stylesheet->get_documentElement(root.Out())) || !root) return;
-  std::vector<ComPtr<IXMLDOMNode>> pending;
+  qp6::Ref<IXMLDOMElement> root;
+  if (FAILED(stylesheet->get_documentElement(root.put())) || !root) return;
+  std::vector<qp6::Ref<IXMLDOMNode>> pending;
   pending.emplace_back();
-  Check(root->QueryInterface(IID_IXMLDOMNode, reinterpret_cast<void**>(pending.back().Out())),
+  Check(root->QueryInterface(IID_IXMLDOMNode, pending.back().put_void()),
         "the stylesheet could not be read");
   while (!pending.empty()) {
-    ComPtr<IXMLDOMNode> element = std::move(pending.back());
+    qp6::Ref<IXMLDOMNode> element = std::move(pending.back());
     pending.pop_back();
     if (IsRefusedXsltElement(element.get()) || HasRefusedAttribute(element.get())) {
       throw XmlError(kRefused);
     }
-    ComPtr<IXMLDOMNode> child;
-    Check(element->get_firstChild(child.Out()), "the stylesheet could not be read", element.get());
+    qp6::Ref<IXMLDOMNode> child;
+    Check(element->get_firstChild(child.put()), "the stylesheet could not be read", element.get());
     while (child) {
       DOMNodeType type = NODE_INVALID;
       Check(child->get_nodeType(&type), "the stylesheet could not be read", child.get());
-      ComPtr<IXMLDOMNode> next;
-      Check(child->get_nextSibling(next.Out()), "the stylesheet could not be read", child.get());
+      qp6::Ref<IXMLDOMNode> next;
+      Check(child->get_nextSibling(next.put()), "the stylesheet could not be read", child.get());
       if (type == NODE_ELEMENT) pending.push_back(std::move(child));
       child = std::move(next);
     }

@@ -17,7 +17,6 @@ namespace {
 
 using msxml::Bstr;
 using msxml::Check;
-using msxml::ComPtr;
 using msxml::DocOf;
 using msxml::NodeOf;
 using msxml::Variant;
@@ -34,10 +33,10 @@ std::u16string Trimmed(std::u16string text) {
 
 // The parser's own reason for a failed load, with the place it names.
 std::string ParseErrorText(IXMLDOMDocument2* doc) {
-  ComPtr<IXMLDOMParseError> error;
+  qp6::Ref<IXMLDOMParseError> error;
   Bstr reason;
-  if (FAILED(doc->get_parseError(error.Out())) || !error ||
-      FAILED(error->get_reason(reason.Out()))) {
+  if (FAILED(doc->get_parseError(error.put())) || !error ||
+      FAILED(error->get_reason(reason.put()))) {
     return "the document is not well-formed XML";
   }
   std::string text = msxml::Utf8Of(Trimmed(reason.Text()));
@@ -81,13 +80,13 @@ bool DeclaresDocumentType(std::u16string_view text) {
 // ProhibitDTD already refuses a DTD while parsing; the check after loading keeps the promise
 // even where a runtime ignores that setting.
 template <typename Source>
-XmlDocument Loaded(ComPtr<IXMLDOMDocument2> doc, HRESULT hr, VARIANT_BOOL success,
+XmlDocument Loaded(qp6::Ref<IXMLDOMDocument2> doc, HRESULT hr, VARIANT_BOOL success,
                    Source source) {
   if (FAILED(hr) || success != VARIANT_TRUE) {
     RaiseParseError(doc.get(), DeclaresDocumentType(source));
   }
-  ComPtr<IXMLDOMDocumentType> doctype;
-  if (SUCCEEDED(doc->get_doctype(doctype.Out())) && doctype) throw XmlError(kDtdRefused);
+  qp6::Ref<IXMLDOMDocumentType> doctype;
+  if (SUCCEEDED(doc->get_doctype(doctype.put())) && doctype) throw XmlError(kDtdRefused);
   return msxml::WrapDocument(std::move(doc));
 }
 
@@ -95,7 +94,7 @@ XmlDocument Loaded(ComPtr<IXMLDOMDocument2> doc, HRESULT hr, VARIANT_BOOL succes
 // byte-order mark or declaration.
 XmlDocument LoadBytes(std::string_view bytes) {
   if (bytes.size() > static_cast<std::size_t>(LONG_MAX)) throw XmlError("XML document too large");
-  ComPtr<IXMLDOMDocument2> doc = msxml::CreateDocument();
+  qp6::Ref<IXMLDOMDocument2> doc = msxml::CreateDocument();
   SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
   if (array == nullptr) throw XmlError("out of memory for the document's bytes");
   Variant source;
@@ -159,42 +158,39 @@ DOMNodeType TypeOf(IXMLDOMNode* node) {
 
 std::u16string NameOf(IXMLDOMNode* node) {
   Bstr name;
-  Check(node->get_nodeName(name.Out()), "the name of an XML node could not be read", node);
+  Check(node->get_nodeName(name.put()), "the name of an XML node could not be read", node);
   return name.Text();
 }
 
 std::u16string ValueOf(IXMLDOMNode* node) {
   Variant value;
-  Check(node->get_nodeValue(value.Out()), "the value of an XML node could not be read", node);
+  Check(node->get_nodeValue(value.put()), "the value of an XML node could not be read", node);
   if (value.get().vt != VT_BSTR || value.get().bstrVal == nullptr) return {};
   return std::u16string(reinterpret_cast<const char16_t*>(value.get().bstrVal),
                         SysStringLen(value.get().bstrVal));
 }
 
-ComPtr<IXMLDOMNode> FirstChild(IXMLDOMNode* node) {
-  ComPtr<IXMLDOMNode> child;
-  Check(node->get_firstChild(child.Out()), "the children of an XML node could not be read", node);
+qp6::Ref<IXMLDOMNode> FirstChild(IXMLDOMNode* node) {
+  qp6::Ref<IXMLDOMNode> child;
+  Check(node->get_firstChild(child.put()), "the children of an XML node could not be read", node);
   return child;
 }
 
-ComPtr<IXMLDOMNode> NextSibling(IXMLDOMNode* node) {
-  ComPtr<IXMLDOMNode> next;
-  Check(node->get_nextSibling(next.Out()), "the children of an XML node could not be read", node);
+qp6::Ref<IXMLDOMNode> NextSibling(IXMLDOMNode* node) {
+  qp6::Ref<IXMLDOMNode> next;
+  Check(node->get_nextSibling(next.put()), "the children of an XML node could not be read", node);
   return next;
 }
 
 // A handle of its own on node: one more COM reference.
 XmlElement ElementHandle(IXMLDOMNode* node) {
-  node->AddRef();
-  ComPtr<IXMLDOMNode> owned;
-  *owned.Out() = node;
-  return msxml::WrapElement(std::move(owned));
+  return msxml::WrapElement(qp6::Ref<IXMLDOMNode>::Share(node));
 }
 
 // Walks the child elements of parent named name, calling take(child) until it returns false.
 template <typename Take>
 void ForEachChildElement(IXMLDOMNode* parent, std::u16string_view name, Take take) {
-  for (ComPtr<IXMLDOMNode> child = FirstChild(parent); child; child = NextSibling(child.get())) {
+  for (qp6::Ref<IXMLDOMNode> child = FirstChild(parent); child; child = NextSibling(child.get())) {
     if (TypeOf(child.get()) != NODE_ELEMENT || NameOf(child.get()) != name) continue;
     if (!take(child.get())) return;
   }
@@ -213,7 +209,7 @@ XmlDocument XmlDocument::ParseText(std::u16string_view text) {
   if (text.find(u'\0') != std::u16string_view::npos) throw XmlError(kNulRefused);
   // The text is decoded already, so the encoding its declaration names no longer applies;
   // loadXML would still act on it, and refuse a name it does not know.
-  ComPtr<IXMLDOMDocument2> doc = msxml::CreateDocument();
+  qp6::Ref<IXMLDOMDocument2> doc = msxml::CreateDocument();
   Bstr source(msxml::WithoutDeclaredEncoding(text));
   VARIANT_BOOL success = VARIANT_FALSE;
   const HRESULT hr = doc->loadXML(source.get(), &success);
@@ -225,11 +221,11 @@ XmlDocument XmlDocument::ParseUtf8(std::string_view utf8) { return ParseText(Utf
 
 XmlElement XmlDocument::DocumentElement() const {
   const msxml::ErrorObjectSetAside aside;
-  ComPtr<IXMLDOMElement> root;
-  const HRESULT hr = DocOf(*this)->get_documentElement(root.Out());
+  qp6::Ref<IXMLDOMElement> root;
+  const HRESULT hr = DocOf(*this)->get_documentElement(root.put());
   if (FAILED(hr) || !root) throw XmlError("the document has no document element");
-  ComPtr<IXMLDOMNode> node;
-  Check(root->QueryInterface(IID_IXMLDOMNode, reinterpret_cast<void**>(node.Out())),
+  qp6::Ref<IXMLDOMNode> node;
+  Check(root->QueryInterface(IID_IXMLDOMNode, node.put_void()),
         "the document element could not be read");
   return msxml::WrapElement(std::move(node));
 }
@@ -238,7 +234,7 @@ std::u16string XmlDocument::ToText() const {
   const msxml::ErrorObjectSetAside aside;
   Bstr xml;
   IXMLDOMDocument2* doc = DocOf(*this);
-  Check(doc->get_xml(xml.Out()), "the document could not be serialised", doc);
+  Check(doc->get_xml(xml.put()), "the document could not be serialised", doc);
   return DeclarationNamingUtf8(WithCrLfLines(xml.Text()));
 }
 
@@ -280,7 +276,7 @@ std::optional<XmlElement> XmlElement::FirstChildElement(std::u16string_view name
 std::u16string XmlElement::SingleText() const {
   const msxml::ErrorObjectSetAside aside;
   IXMLDOMNode* node = NodeOf(*this);
-  ComPtr<IXMLDOMNode> child = FirstChild(node);
+  qp6::Ref<IXMLDOMNode> child = FirstChild(node);
   if (!child) return {};
   const DOMNodeType type = TypeOf(child.get());
   const bool isText = type == NODE_TEXT || type == NODE_CDATA_SECTION;
@@ -292,18 +288,18 @@ std::u16string XmlElement::SingleText() const {
 
 std::optional<std::u16string> XmlElement::Attribute(std::u16string_view name) const {
   const msxml::ErrorObjectSetAside aside;
-  ComPtr<IXMLDOMElement> element;
+  qp6::Ref<IXMLDOMElement> element;
   if (FAILED(NodeOf(*this)->QueryInterface(IID_IXMLDOMElement,
-                                           reinterpret_cast<void**>(element.Out())))) {
+                                           element.put_void()))) {
     return std::nullopt;
   }
   Bstr attributeName(name);
-  ComPtr<IXMLDOMAttribute> attribute;
-  const HRESULT hr = element->getAttributeNode(attributeName.get(), attribute.Out());
+  qp6::Ref<IXMLDOMAttribute> attribute;
+  const HRESULT hr = element->getAttributeNode(attributeName.get(), attribute.put());
   Check(hr, "an attribute could not be read", element.get());
   if (hr != S_OK || !attribute) return std::nullopt;
   Variant value;
-  Check(attribute->get_value(value.Out()), "an attribute could not be read", attribute.get());
+  Check(attribute->get_value(value.put()), "an attribute could not be read", attribute.get());
   if (value.get().vt != VT_BSTR || value.get().bstrVal == nullptr) return std::u16string();
   return std::u16string(reinterpret_cast<const char16_t*>(value.get().bstrVal),
                         SysStringLen(value.get().bstrVal));

@@ -12,12 +12,11 @@ namespace platform {
 namespace {
 
 using msxml::Check;
-using msxml::ComPtr;
 
 template <typename T>
-ComPtr<T> As(IUnknown* object, REFIID iid, const char* what) {
-  ComPtr<T> result;
-  Check(object->QueryInterface(iid, reinterpret_cast<void**>(result.Out())), what);
+qp6::Ref<T> As(IUnknown* object, REFIID iid, const char* what) {
+  qp6::Ref<T> result;
+  Check(object->QueryInterface(iid, result.put_void()), what);
   return result;
 }
 
@@ -26,13 +25,13 @@ ComPtr<T> As(IUnknown* object, REFIID iid, const char* what) {
 // source's own document is left as it was. A copy even of a document element: MSXML keeps the
 // XML declaration as a node beside it, which the identity rule would copy into the output
 // (wine's MSXML then gives an empty document).
-ComPtr<IXMLDOMDocument> SourceDocument(IXMLDOMNode* source) {
-  ComPtr<IXMLDOMNode> copy;
-  Check(source->cloneNode(VARIANT_TRUE, copy.Out()), "the source element could not be copied",
+qp6::Ref<IXMLDOMDocument> SourceDocument(IXMLDOMNode* source) {
+  qp6::Ref<IXMLDOMNode> copy;
+  Check(source->cloneNode(VARIANT_TRUE, copy.put()), "the source element could not be copied",
         source);
-  ComPtr<IXMLDOMDocument2> own = msxml::CreateDocument();
-  ComPtr<IXMLDOMNode> appended;
-  Check(own->appendChild(copy.get(), appended.Out()), "the source element could not be copied",
+  qp6::Ref<IXMLDOMDocument2> own = msxml::CreateDocument();
+  qp6::Ref<IXMLDOMNode> appended;
+  Check(own->appendChild(copy.get(), appended.put()), "the source element could not be copied",
         own.get());
   return As<IXMLDOMDocument>(own.get(), IID_IXMLDOMDocument, "the source could not be read");
 }
@@ -42,10 +41,10 @@ ComPtr<IXMLDOMDocument> SourceDocument(IXMLDOMNode* source) {
 XmlDocument TransformToDocument(const XmlElement& source, const XmlDocument& stylesheet) {
   const msxml::ErrorObjectSetAside aside;
   msxml::RefuseOutsideReach(msxml::DocOf(stylesheet));
-  ComPtr<IXMLDOMDocument2> result = msxml::CreateDocument();
-  ComPtr<IXMLDOMNode> style = As<IXMLDOMNode>(msxml::DocOf(stylesheet), IID_IXMLDOMNode,
+  qp6::Ref<IXMLDOMDocument2> result = msxml::CreateDocument();
+  qp6::Ref<IXMLDOMNode> style = As<IXMLDOMNode>(msxml::DocOf(stylesheet), IID_IXMLDOMNode,
                                               "the stylesheet could not be read");
-  ComPtr<IXMLDOMDocument> start = SourceDocument(msxml::NodeOf(source));
+  qp6::Ref<IXMLDOMDocument> start = SourceDocument(msxml::NodeOf(source));
   // The output document is lent to MSXML for the call; it takes its own reference.
   VARIANT output;
   VariantInit(&output);

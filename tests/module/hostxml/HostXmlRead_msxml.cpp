@@ -13,7 +13,6 @@ namespace boundary {
 namespace {
 
 using bare::Bstr;
-using bare::Com;
 using bare::kClsidDomDocument60;
 
 std::wstring Wide(const std::string& utf8) {
@@ -37,17 +36,17 @@ void Check(HRESULT hr, const char* what) {
 
 // The text as MSXML 6 reads it, handed over as UTF-16, so its declaration (which names UTF-8)
 // is left out.
-void Load(Com<IXMLDOMDocument>& doc, const std::string& utf8) {
+void Load(qp6::Ref<IXMLDOMDocument>& doc, const std::string& utf8) {
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);  // the result does not matter: COM is ready
   Check(CoCreateInstance(kClsidDomDocument60, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
-                         reinterpret_cast<void**>(&doc.p)),
+                         doc.put_void()),
         "MSXML 6 is not available");
-  Check(doc.p->put_async(VARIANT_FALSE), "MSXML refused synchronous loading");
+  Check(doc->put_async(VARIANT_FALSE), "MSXML refused synchronous loading");
   std::string text = utf8;
   if (text.rfind("<?xml", 0) == 0) text.erase(0, text.find("?>") + 2);
   const Bstr source(Wide(text));
   VARIANT_BOOL loaded = VARIANT_FALSE;
-  if (doc.p->loadXML(source.b, &loaded) != S_OK || loaded != VARIANT_TRUE) {
+  if (doc->loadXML(source.b, &loaded) != S_OK || loaded != VARIANT_TRUE) {
     throw std::runtime_error("MSXML: the document is not well-formed");
   }
 }
@@ -56,50 +55,50 @@ void Load(Com<IXMLDOMDocument>& doc, const std::string& utf8) {
 
 std::string NamespaceAsTheHostReadsIt(const std::string& document,
                                       const std::string& qualifiedName) {
-  Com<IXMLDOMDocument> doc;
+  qp6::Ref<IXMLDOMDocument> doc;
   Load(doc, document);
   const Bstr all(L"*");
-  Com<IXMLDOMNodeList> elements;
-  Check(doc.p->getElementsByTagName(all.b, &elements.p), "MSXML could not list the elements");
+  qp6::Ref<IXMLDOMNodeList> elements;
+  Check(doc->getElementsByTagName(all.b, elements.put()), "MSXML could not list the elements");
   long count = 0;
-  Check(elements.p->get_length(&count), "MSXML could not count the elements");
-  Com<IXMLDOMNode> node;
-  for (long i = 0; i < count && node.p == nullptr; ++i) {
-    Com<IXMLDOMNode> candidate;
-    Check(elements.p->get_item(i, &candidate.p), "MSXML could not read an element");
+  Check(elements->get_length(&count), "MSXML could not count the elements");
+  qp6::Ref<IXMLDOMNode> node;
+  for (long i = 0; i < count && node.get() == nullptr; ++i) {
+    qp6::Ref<IXMLDOMNode> candidate;
+    Check(elements->get_item(i, candidate.put()), "MSXML could not read an element");
     BSTR name = nullptr;
-    Check(candidate.p->get_nodeName(&name), "MSXML could not read an element's name");
+    Check(candidate->get_nodeName(&name), "MSXML could not read an element's name");
     const bool match = Utf8(name, static_cast<int>(SysStringLen(name))) == qualifiedName;
     SysFreeString(name);
-    if (match) std::swap(node.p, candidate.p);
+    if (match) std::swap(node, candidate);
   }
-  if (node.p == nullptr) throw std::runtime_error("no element " + qualifiedName);
+  if (node.get() == nullptr) throw std::runtime_error("no element " + qualifiedName);
   BSTR uri = nullptr;
-  Check(node.p->get_namespaceURI(&uri), "MSXML could not read the namespace");
+  Check(node->get_namespaceURI(&uri), "MSXML could not read the namespace");
   std::string name = uri != nullptr ? Utf8(uri, static_cast<int>(SysStringLen(uri))) : "";
   SysFreeString(uri);
   return name;
 }
 
 std::vector<std::string> PropValuesAsTheHostReadsThem(const std::string& command) {
-  Com<IXMLDOMDocument> doc;
+  qp6::Ref<IXMLDOMDocument> doc;
   Load(doc, command);
   const Bstr tag(L"Prop");
-  Com<IXMLDOMNodeList> props;
-  Check(doc.p->getElementsByTagName(tag.b, &props.p), "MSXML could not list the Prop elements");
+  qp6::Ref<IXMLDOMNodeList> props;
+  Check(doc->getElementsByTagName(tag.b, props.put()), "MSXML could not list the Prop elements");
   long count = 0;
-  Check(props.p->get_length(&count), "MSXML could not count the Prop elements");
+  Check(props->get_length(&count), "MSXML could not count the Prop elements");
   std::vector<std::string> values;
   const Bstr name(L"value");
   for (long i = 0; i < count; ++i) {
-    Com<IXMLDOMNode> node;
-    Com<IXMLDOMElement> element;
-    Check(props.p->get_item(i, &node.p), "MSXML could not read a Prop element");
-    Check(node.p->QueryInterface(IID_IXMLDOMElement, reinterpret_cast<void**>(&element.p)),
+    qp6::Ref<IXMLDOMNode> node;
+    qp6::Ref<IXMLDOMElement> element;
+    Check(props->get_item(i, node.put()), "MSXML could not read a Prop element");
+    Check(node->QueryInterface(IID_IXMLDOMElement, element.put_void()),
           "a Prop node is no element");
     VARIANT value;
     VariantInit(&value);
-    Check(element.p->getAttribute(name.b, &value), "MSXML could not read a value attribute");
+    Check(element->getAttribute(name.b, &value), "MSXML could not read a value attribute");
     values.push_back(value.vt == VT_BSTR
                          ? Utf8(value.bstrVal, static_cast<int>(SysStringLen(value.bstrVal)))
                          : std::string());

@@ -3,13 +3,10 @@
 // never once per document, and never undo it, so the thread's count is raised by exactly that.
 #include <thread>
 
-#include "../BoundaryHost.h"
-#include "SystemLoader.h"
-// COM's headers declare an IID_IUnknown of their own beside the host ABI's: renamed, as in
-// SystemLoader.h.
-#define IID_IUnknown IID_IUnknown_of_windows_h
 #include <objbase.h>
-#undef IID_IUnknown
+#include <windows.h>
+
+#include "../BoundaryHost.h"
 
 namespace boundary {
 namespace {

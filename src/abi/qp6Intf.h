@@ -9,7 +9,8 @@
 //   [returns N: ...]              what a result value means.
 //   [placeholder]   a slot the module never calls; declared so that later slots land right.
 //
-// This header is the only one of the module that the host stand-ins (hostkit/, hostsim/) include.
+// The ids live in namespace qp6, so that the system's headers, which declare an IID_IUnknown of
+// their own, can be included beside this one.
 #pragma once
 
 #include <cstddef>
@@ -53,6 +54,8 @@ inline bool operator==(const tGUID& a, const tGUID& b) noexcept {
   return std::memcmp(&a, &b, sizeof(tGUID)) == 0;
 }
 
+namespace qp6 {
+
 // {00000000-0000-0000-C000-000000000046}
 inline constexpr tGUID IID_IUnknown = {0x00000000, 0x0000, 0x0000,
                                        {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
@@ -90,6 +93,8 @@ inline constexpr tGUID IID_iCheckCurrLine = {0xA387F04F, 0x228B, 0x471F,
 // {1BC1EE02-3FCA-42B7-AB60-2C9D6341A73D}
 inline constexpr tGUID IID_iPrintCheckItem = {0x1BC1EE02, 0x3FCA, 0x42B7,
                                               {0xAB, 0x60, 0x2C, 0x9D, 0x63, 0x41, 0xA7, 0x3D}};
+
+}  // namespace qp6
 
 // Result codes of QueryInterface.
 inline constexpr std::int32_t QP6_S_OK = 0;

@@ -4,12 +4,16 @@
 
 #include "qp6Intf.h"
 
+namespace qp6 {
+
 // {C86C3ADC-C752-4595-8532-D9877C9C78DF}
 inline constexpr tGUID IID_IReferentItem = {0xC86C3ADC, 0xC752, 0x4595,
                                             {0x85, 0x32, 0xD9, 0x87, 0x7C, 0x9C, 0x78, 0xDF}};
 // {CF4EC32A-0A0D-47CF-9543-B8B0AC751278}
 inline constexpr tGUID IID_IClassifierItem = {0xCF4EC32A, 0x0A0D, 0x47CF,
                                               {0x95, 0x43, 0xB8, 0xB0, 0xAC, 0x75, 0x12, 0x78}};
+
+}  // namespace qp6
 
 struct IReferentItem : IQP6Unknown {
   virtual void QP6_CALL IReferentItemSlot3() = 0;  // [placeholder]
