@@ -109,7 +109,9 @@ class LeanHost : public hostsim::ScriptHost {
 class LeanXml : public hostsim::HostObject<iQP6XMLInterface> {
  public:
   explicit LeanXml(LeanHost& host)
-      : HostObject<iQP6XMLInterface>(qp6::IID_iQP6XMLInterface), host_(host), answer_(OrderAnswer()) {}
+      : HostObject<iQP6XMLInterface>(qp6::IID_iQP6XMLInterface),
+        host_(host),
+        answer_(OrderAnswer()) {}
   void QP6_CALL ProcessXMLCommand(std::int32_t, const char*, std::int32_t, void** Answer) override {
     host_.SetBufferSize(Answer, static_cast<std::int32_t>(answer_.size()));
     if (*Answer != nullptr) std::memcpy(*Answer, answer_.data(), answer_.size());

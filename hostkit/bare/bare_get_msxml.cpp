@@ -119,8 +119,7 @@ int BareGet(const std::wstring& answer, const std::wstring& stylesheet) {
   qp6::Ref<IXMLDOMElement> answerRoot;
   qp6::Ref<IXMLDOMNode> answerNode;
   Check(answerDoc->get_documentElement(answerRoot.put()), "get_documentElement");
-  Check(answerRoot->QueryInterface(IID_IXMLDOMNode, answerNode.put_void()),
-        "QI");
+  Check(answerRoot->QueryInterface(IID_IXMLDOMNode, answerNode.put_void()), "QI");
   qp6::Ref<IXMLDOMNode> copy;
   Check(answerNode->cloneNode(VARIANT_TRUE, copy.put()), "cloneNode");
   qp6::Ref<IXMLDOMDocument2> start;
@@ -139,8 +138,7 @@ int BareGet(const std::wstring& answer, const std::wstring& stylesheet) {
   qp6::Ref<IXMLDOMElement> resultRoot;
   qp6::Ref<IXMLDOMNode> resultNode;
   Check(result->get_documentElement(resultRoot.put()), "get_documentElement");
-  Check(resultRoot->QueryInterface(IID_IXMLDOMNode, resultNode.put_void()),
-        "QI");
+  Check(resultRoot->QueryInterface(IID_IXMLDOMNode, resultNode.put_void()), "QI");
   Bstr name;
   Check(resultNode->get_nodeName(&name.b), "get_nodeName");
   if (std::wcscmp(name.b, L"Error") != 0) {

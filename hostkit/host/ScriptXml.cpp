@@ -4,7 +4,8 @@
 
 namespace hostsim {
 
-ScriptXml::ScriptXml(ScriptHost& host) : HostObject<iQP6XMLInterface>(qp6::IID_iQP6XMLInterface), host_(host) {}
+ScriptXml::ScriptXml(ScriptHost& host)
+    : HostObject<iQP6XMLInterface>(qp6::IID_iQP6XMLInterface), host_(host) {}
 
 void ScriptXml::Script(std::string key, Scripted answer) {
   std::lock_guard g(mutex_);

@@ -8,13 +8,13 @@
 // way for one waiting for a worker.
 #pragma once
 
+#include <httplib.h>
+
 #include <array>
 #include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
-
-#include <httplib.h>
 
 #include "HostOs.h"
 #include "ServerLimits.h"

@@ -6,9 +6,9 @@
 // included, which the library itself would leave unanswered.
 #pragma once
 
-#include <atomic>
-
 #include <httplib.h>
+
+#include <atomic>
 
 #include "ServerLimits.h"
 

@@ -1,8 +1,8 @@
 #include "HttpFrontend.h"
 
-#include <memory>
-
 #include <httplib.h>
+
+#include <memory>
 
 #include "Failure.h"
 #include "GuardedServer.h"

@@ -73,9 +73,10 @@ void ModuleSession::Start(iQP6HostApplication& host, const ModuleRequest& reques
     throw Failure(Exit::module, GateRefusal(code, request.interfaceVersion, version));
   }
   if (server_ == nullptr) throw Failure(Exit::module, "GetQP6ServerInterface gave no interface");
-  http_ = Query<iQP6HttpServerInterface>(qp6::IID_iQP6HttpServerInterface, "iQP6HttpServerInterface");
-  http2_ =
-      Query<iQP6HttpServerInterface2>(qp6::IID_iQP6HttpServerInterface2, "iQP6HttpServerInterface2");
+  http_ =
+      Query<iQP6HttpServerInterface>(qp6::IID_iQP6HttpServerInterface, "iQP6HttpServerInterface");
+  http2_ = Query<iQP6HttpServerInterface2>(qp6::IID_iQP6HttpServerInterface2,
+                                           "iQP6HttpServerInterface2");
 }
 
 template <typename I>

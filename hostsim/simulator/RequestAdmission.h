@@ -3,10 +3,10 @@
 // body is read, so that a refused body is never taken into memory.
 #pragma once
 
+#include <httplib.h>
+
 #include <cstddef>
 #include <optional>
-
-#include <httplib.h>
 
 namespace hostsim {
 

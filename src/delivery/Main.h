@@ -10,8 +10,8 @@
 
 #include "ModuleVersion.h"
 #include "frame/intfcom.h"
-#include "qp6Intf.h"
 #include "logging/LogThreadUnit.h"
+#include "qp6Intf.h"
 
 namespace delivery {
 

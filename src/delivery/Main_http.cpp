@@ -3,12 +3,12 @@
 // reach the host.
 #include <algorithm>
 
+#include "Ref.h"
 #include "delivery/Commands.h"
 #include "delivery/Failure.h"
 #include "delivery/Main.h"
 #include "delivery/OrderUrl.h"
 #include "delivery/PercentDecode.h"
-#include "Ref.h"
 #include "platform/xml.h"
 #include "platform/xmlthread.h"
 

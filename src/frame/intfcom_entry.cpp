@@ -92,12 +92,14 @@ void DoneDll() {
 
 std::int32_t GetServerInterface(std::int32_t* version, iQP6HostApplication* host,
                                 std::int32_t number, IQP6Unknown** intf) {
-  return GetInterface(qp6::IID_iQP6ServerInterface, kServerMinDBVersion, version, host, number, intf);
+  return GetInterface(qp6::IID_iQP6ServerInterface, kServerMinDBVersion, version, host, number,
+                      intf);
 }
 
 std::int32_t GetClientInterface(std::int32_t* version, iQP6HostApplication* host,
                                 std::int32_t number, IQP6Unknown** intf) {
-  return GetInterface(qp6::IID_iQP6ClientInterface, kClientMinDBVersion, version, host, number, intf);
+  return GetInterface(qp6::IID_iQP6ClientInterface, kClientMinDBVersion, version, host, number,
+                      intf);
 }
 
 }  // namespace frame

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "frame/QueryServed.h"
 #include "ReferInt.h"
+#include "frame/QueryServed.h"
 #include "frame/intfcom.h"
 #include "frame/intfcom_errors.h"
 #include "frame/intfcom_state.h"

@@ -7,8 +7,8 @@
 
 #include "frame/QueryServed.h"
 #include "frame/intfcom_state.h"
-#include "qp6Intf.h"
 #include "platform/text.h"
+#include "qp6Intf.h"
 
 namespace frame {
 namespace {

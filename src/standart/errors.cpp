@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "qp6Intf.h"
 #include "platform/dynlib.h"
 #include "platform/selfmodule.h"
 #include "platform/text.h"
+#include "qp6Intf.h"
 #include "standart/LoadOrder.h"
 
 namespace standart {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "HostedFrame.h"
-#include "SampleInterface.h"
 #include "Ref.h"
+#include "SampleInterface.h"
 #include "frame/SelfName.h"
 #include "frame/intfcom.h"
 #include "frame/intfcom_state.h"

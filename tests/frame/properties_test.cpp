@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "ServicesFixture.h"
 #include "ReferInt.h"
+#include "ServicesFixture.h"
 
 namespace services_test {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "ServicesFixture.h"
 #include "ReferInt.h"
+#include "ServicesFixture.h"
 #include "frame/intfcom_errors.h"
 
 namespace services_test {

@@ -17,7 +17,9 @@ using ObjectRef = qp6::Ref<tInterfaceCommon>;
 class Registry : public frametest::HostedFrame {
  protected:
   // A new object held by one reference, as the host holds the one it was handed.
-  static ObjectRef Make(std::int32_t number) { return ObjectRef::Share(new tInterfaceCommon(number)); }
+  static ObjectRef Make(std::int32_t number) {
+    return ObjectRef::Share(new tInterfaceCommon(number));
+  }
 };
 
 TEST_F(Registry, FiveObjectsTakeSlotsZeroToFourOfEight) {

@@ -15,10 +15,10 @@
 
 #include "MemoryStream.h"
 #include "ModuleLoader.h"
+#include "Ref.h"
 #include "ScriptHost.h"
 #include "ScriptXml.h"
 #include "UnderWine.h"
-#include "Ref.h"
 #include "qp6Intf.h"
 
 namespace boundary {

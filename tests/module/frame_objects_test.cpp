@@ -60,9 +60,10 @@ TEST_F(ObjectTest, OneObjectPerNumberInitialisedOnce) {
 TEST_F(ObjectTest, AllInterfacePointersShareOneCount) {
   qp6::Ref<iQP6ServerInterface> server = Server(7);
   ASSERT_TRUE(server);
-  auto common = Query<iQP6CommonInterface>(server.get(), qp6::IID_iQP6CommonInterface);           // 2
-  auto http = Query<iQP6HttpServerInterface>(server.get(), qp6::IID_iQP6HttpServerInterface);     // 3
-  auto http2 = Query<iQP6HttpServerInterface2>(common.get(), qp6::IID_iQP6HttpServerInterface2);  // 4
+  auto common = Query<iQP6CommonInterface>(server.get(), qp6::IID_iQP6CommonInterface);        // 2
+  auto http = Query<iQP6HttpServerInterface>(server.get(), qp6::IID_iQP6HttpServerInterface);  // 3
+  auto http2 =
+      Query<iQP6HttpServerInterface2>(common.get(), qp6::IID_iQP6HttpServerInterface2);  // 4
   ASSERT_TRUE(common && http && http2);
   EXPECT_NE(static_cast<void*>(common.get()), static_cast<void*>(server.get()));
 

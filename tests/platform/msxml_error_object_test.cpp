@@ -14,7 +14,6 @@
 
 namespace {
 
-
 qp6::Ref<IErrorInfo> ErrorObject(const wchar_t* description) {
   qp6::Ref<ICreateErrorInfo> create;
   EXPECT_EQ(CreateErrorInfo(create.put()), S_OK);

@@ -22,9 +22,7 @@ constexpr CLSID kClsidDomDocument60 = {
 bool ReportsErrorsOf(IUnknown* object, REFIID iid) {
   if (object == nullptr) return false;
   qp6::Ref<ISupportErrorInfo> support;
-  if (FAILED(
-          object->QueryInterface(IID_ISupportErrorInfo, support.put_void())) ||
-      !support) {
+  if (FAILED(object->QueryInterface(IID_ISupportErrorInfo, support.put_void())) || !support) {
     return false;
   }
   return support->InterfaceSupportsErrorInfo(iid) == S_OK;

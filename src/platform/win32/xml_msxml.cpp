@@ -289,8 +289,7 @@ std::u16string XmlElement::SingleText() const {
 std::optional<std::u16string> XmlElement::Attribute(std::u16string_view name) const {
   const msxml::ErrorObjectSetAside aside;
   qp6::Ref<IXMLDOMElement> element;
-  if (FAILED(NodeOf(*this)->QueryInterface(IID_IXMLDOMElement,
-                                           element.put_void()))) {
+  if (FAILED(NodeOf(*this)->QueryInterface(IID_IXMLDOMElement, element.put_void()))) {
     return std::nullopt;
   }
   Bstr attributeName(name);

@@ -43,7 +43,7 @@ XmlDocument TransformToDocument(const XmlElement& source, const XmlDocument& sty
   msxml::RefuseOutsideReach(msxml::DocOf(stylesheet));
   qp6::Ref<IXMLDOMDocument2> result = msxml::CreateDocument();
   qp6::Ref<IXMLDOMNode> style = As<IXMLDOMNode>(msxml::DocOf(stylesheet), IID_IXMLDOMNode,
-                                              "the stylesheet could not be read");
+                                                "the stylesheet could not be read");
   qp6::Ref<IXMLDOMDocument> start = SourceDocument(msxml::NodeOf(source));
   // The output document is lent to MSXML for the call; it takes its own reference.
   VARIANT output;

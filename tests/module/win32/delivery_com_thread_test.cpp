@@ -1,10 +1,10 @@
 // What a request leaves of COM on the host's thread: the handlers prepare the thread once per
 // step that reads XML (getHTTPContent2 for its request document, every order query for itself),
 // never once per document, and never undo it, so the thread's count is raised by exactly that.
-#include <thread>
-
 #include <objbase.h>
 #include <windows.h>
+
+#include <thread>
 
 #include "../BoundaryHost.h"
 
