@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
+#include "CaseNames.h"
 #include "MemoryStream.h"
 #include "ScriptHost.h"
 #include "ScriptXml.h"
@@ -69,6 +71,7 @@ struct AnswerCase {
   std::int32_t status;
   std::u16string body;
 };
+void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.name; }
 
 class OrderAnswers : public DeliveryObject, public testing::WithParamInterface<AnswerCase> {};
 
@@ -100,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"NoXmlInterfaceAnswer", std::nullopt, 404, u" "},
         AnswerCase{"EmptyAnswer", std::string(), 404, u" "},
         AnswerCase{"NotWellFormed", "<QP6QueryResult Status=", 404, u" "}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    testnames::ByName<AnswerCase>);
 
 // The body without the layout a serialiser may put between tags: libxml2 writes none, wine's
 // MSXML a line break and tabs before every nested element. Text inside elements is kept.
@@ -164,10 +167,12 @@ TEST_F(DeliveryObject, IdIsEscapedInBothAttributesOfTheCommand) {
 }
 
 struct VoidSettings {
+  const char* name;
   std::map<std::int32_t, std::int32_t> params;
   std::string deleteReason;
   std::string station;
 };
+void PrintTo(const VoidSettings& c, std::ostream* out) { *out << c.name; }
 
 class VoidCommand : public DeliveryObject, public testing::WithParamInterface<VoidSettings> {};
 
@@ -183,17 +188,21 @@ TEST_P(VoidCommand, CarriesReasonAndStation) {
       << requests[0];
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, VoidCommand,
-                         testing::Values(VoidSettings{{}, "0", "-1"},
-                                         VoidSettings{{{3, 3}, {4, 15}}, "3", "15"},
-                                         VoidSettings{{{4, 0}}, "0", "-1"},
-                                         VoidSettings{{{3, -2}, {4, 7}}, "-2", "7"}));
+INSTANTIATE_TEST_SUITE_P(
+    Settings, VoidCommand,
+    testing::Values(VoidSettings{"Defaults", {}, "0", "-1"},
+                    VoidSettings{"Reason3Station15", {{3, 3}, {4, 15}}, "3", "15"},
+                    VoidSettings{"Station0IsMinus1", {{4, 0}}, "0", "-1"},
+                    VoidSettings{"NegativeReason", {{3, -2}, {4, 7}}, "-2", "7"}),
+    testnames::ByName<VoidSettings>);
 
 struct DeletionCase {
+  const char* name;
   std::int32_t mode;
   std::string answer;
   std::size_t voids;
 };
+void PrintTo(const DeletionCase& c, std::ostream* out) { *out << c.name; }
 
 class DeleteOnLoad : public DeliveryObject, public testing::WithParamInterface<DeletionCase> {};
 
@@ -207,13 +216,15 @@ TEST_P(DeleteOnLoad, VoidsOnlyADeliveredOrderWhenConfigured) {
   EXPECT_EQ(RequestsWith("GetOrder").size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, DeleteOnLoad,
-                         testing::Values(DeletionCase{1, kOpenOrder, 1},
-                                         DeletionCase{257, kOpenOrder, 1},
-                                         DeletionCase{0, kOpenOrder, 0},
-                                         DeletionCase{2, kOpenOrder, 0},
-                                         DeletionCase{1, FinishedOrder(R"( totalPieces="4")"), 0},
-                                         DeletionCase{1, FinishedOrder(""), 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Modes, DeleteOnLoad,
+    testing::Values(DeletionCase{"Mode1Voids", 1, kOpenOrder, 1},
+                    DeletionCase{"Mode257HasLowByte1", 257, kOpenOrder, 1},
+                    DeletionCase{"Mode0Keeps", 0, kOpenOrder, 0},
+                    DeletionCase{"Mode2Keeps", 2, kOpenOrder, 0},
+                    DeletionCase{"FullyPaidNotVoided", 1, FinishedOrder(R"( totalPieces="4")"), 0},
+                    DeletionCase{"NotFoundNotVoided", 1, FinishedOrder(""), 0}),
+    testnames::ByName<DeletionCase>);
 
 TEST_F(DeliveryObject, UnsuitableUrlIsAnsweredWithoutTheHost) {
   hostsim::MemoryStream response;
@@ -241,6 +252,7 @@ struct Request2Case {
   std::size_t getOrders;
   std::size_t voids;
 };
+void PrintTo(const Request2Case& c, std::ostream* out) { *out << c.name; }
 
 class Content2 : public DeliveryObject, public testing::WithParamInterface<Request2Case> {};
 
@@ -273,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
             "ExternalEntity",
             "<!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><r><URL>&e;</URL></r>", 500, 0,
             0}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    testnames::ByName<Request2Case>);
 
 TEST_F(DeliveryObject, CallsDuringDestructionAre404) {
   xml.Script("GetOrder", kOpenOrder);

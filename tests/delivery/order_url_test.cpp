@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "CaseNames.h"
 #include "delivery/OrderUrl.h"
 
 namespace {
@@ -77,6 +78,7 @@ struct UrlCase {
   std::u16string result;  // what the rule gives; equal to url when it does not match
 };
 std::ostream& operator<<(std::ostream& out, const UrlCase& c) {
+  if (c.url.empty()) return out << "empty";
   return out << "\"" << Visible(c.url) << "\"";
 }
 
@@ -127,7 +129,10 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{u"/zolo_getorder/\t.xml", u"\t"},
         // A lone surrogate is just a unit to the rule.
         UrlCase{u"/zolo_getorder/" + kLoneSurrogate + u".xml", kLoneSurrogate},
-        UrlCase{std::u16string(u"/zolo_getorder/a\0b.xml", 22), std::u16string(u"a\0b", 3)}));
+        UrlCase{std::u16string(u"/zolo_getorder/a\0b.xml", 22), std::u16string(u"a\0b", 3)}),
+    [](const testing::TestParamInfo<UrlCase>& row) {
+      return testnames::Numbered(row.index, row.param.url);
+    });
 
 // Strings of the rule's own pieces, near-misses and line breaks, up to twelve pieces long:
 // they reach every branch of the pattern's backtracking, and PCRE2 finishes them at once.

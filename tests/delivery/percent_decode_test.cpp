@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+#include "CaseNames.h"
 #include "delivery/PercentDecode.h"
 
 namespace {
@@ -8,6 +11,7 @@ struct DecodeCase {
   std::u16string encoded;
   std::u16string decoded;
 };
+void PrintTo(const DecodeCase& c, std::ostream* out) { *out << testnames::Shown(c.encoded); }
 
 class PercentDecoding : public testing::TestWithParam<DecodeCase> {};
 
@@ -30,6 +34,9 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{u"%uD83Dx", u"\uFFFDx"},  // a lone surrogate has no UTF-8 form
                     DecodeCase{u"%FF", u"\uFFFD"},       // neither is a stray byte
                     DecodeCase{u"\u0141", u"A"},         // other characters: their low byte
-                    DecodeCase{u"", u""}));
+                    DecodeCase{u"", u""}),
+    [](const testing::TestParamInfo<DecodeCase>& row) {
+      return testnames::Numbered(row.index, row.param.encoded);
+    });
 
 }  // namespace

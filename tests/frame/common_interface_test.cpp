@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,9 @@ struct FormatCase {
   std::int32_t maxLen;
   std::u16string written;  // before the terminating zero
 };
+void PrintTo(const FormatCase& c, std::ostream* out) {
+  *out << "error " << c.err << ", at most " << c.maxLen;
+}
 
 class ErrorMessageFormat : public frametest::HostedFrame,
                            public ::testing::WithParamInterface<FormatCase> {};
@@ -106,7 +110,13 @@ const FormatCase kFormatCases[] = {
     {0, 10, u""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, ErrorMessageFormat, ::testing::ValuesIn(kFormatCases));
+INSTANTIATE_TEST_SUITE_P(Table, ErrorMessageFormat, ::testing::ValuesIn(kFormatCases),
+                         [](const ::testing::TestParamInfo<FormatCase>& row) {
+                           const FormatCase& c = row.param;
+                           return "Error" + std::to_string(c.err) + "Max" +
+                                  (c.maxLen < 0 ? "Minus" + std::to_string(-c.maxLen)
+                                                : std::to_string(c.maxLen));
+                         });
 
 // --- GetLastErrorParams ----------------------------------------------------------------------
 

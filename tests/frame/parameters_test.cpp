@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct TextCase {
   std::vector<std::int32_t> capacities;  // of the host calls, in order
   std::string result;
 };
+void PrintTo(const TextCase& c, std::ostream* out) { *out << c.name; }
 
 class TextRead : public frametest::HostedFrame, public ::testing::WithParamInterface<TextCase> {};
 

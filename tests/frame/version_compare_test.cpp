@@ -1,8 +1,10 @@
 // Comparison of dotted version texts, as the version gate uses it for the middle server.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
+#include "CaseNames.h"
 #include "frame/intfcom_entry.h"
 
 namespace {
@@ -14,6 +16,9 @@ struct VersionCase {
   const char16_t* b;
   int sign;  // of CompareVersions(a, b)
 };
+void PrintTo(const VersionCase& c, std::ostream* out) {
+  *out << testnames::Shown(c.a) << " vs " << testnames::Shown(c.b);
+}
 
 class CompareVersionsTable : public ::testing::TestWithParam<VersionCase> {};
 
@@ -40,13 +45,20 @@ const VersionCase kVersionCases[] = {
     {u"99999999999", u"2147483647", 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Versions, CompareVersionsTable, ::testing::ValuesIn(kVersionCases));
+INSTANTIATE_TEST_SUITE_P(Versions, CompareVersionsTable, ::testing::ValuesIn(kVersionCases),
+                         [](const ::testing::TestParamInfo<VersionCase>& row) {
+                           return testnames::Numbered(
+                               row.index, std::u16string(row.param.a) + u" vs " + row.param.b);
+                         });
 
 struct PartCase {
   const char16_t* p;
   const char16_t* q;
   int result;  // exact value of CompareVersionPart(p, q)
 };
+void PrintTo(const PartCase& c, std::ostream* out) {
+  *out << testnames::Shown(c.p) << " vs " << testnames::Shown(c.q);
+}
 
 class CompareVersionPartTable : public ::testing::TestWithParam<PartCase> {};
 
@@ -65,7 +77,11 @@ const PartCase kPartCases[] = {
     {u"1x", u"beta", 1},  // 1 beats 0
 };
 
-INSTANTIATE_TEST_SUITE_P(Parts, CompareVersionPartTable, ::testing::ValuesIn(kPartCases));
+INSTANTIATE_TEST_SUITE_P(Parts, CompareVersionPartTable, ::testing::ValuesIn(kPartCases),
+                         [](const ::testing::TestParamInfo<PartCase>& row) {
+                           return testnames::Numbered(
+                               row.index, std::u16string(row.param.p) + u" vs " + row.param.q);
+                         });
 
 TEST(TakeVersionPart, TrimsOnlyAPartThatADotEnds) {
   std::u16string text = u" 7 .5 ";

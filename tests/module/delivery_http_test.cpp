@@ -1,6 +1,7 @@
 // HTTP requests through both handlers of a delivery object: the URL rule, the host answers and
 // the status and body each gives, DELETE, delete-on-load, ids that need escaping, and the log.
 #include "BoundaryHost.h"
+#include "CaseNames.h"
 
 namespace boundary {
 namespace {
@@ -34,6 +35,7 @@ struct UrlCase {
   const char* id;  // nullptr: unsuitable
 };
 std::ostream& operator<<(std::ostream& out, const UrlCase& c) {
+  if (*c.url == '\0') return out << "empty";
   return out << "\"" << c.url << "\"";
 }
 
@@ -66,7 +68,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, UrlRule,
                                            UrlCase{"/zolo_getorder/.xml", nullptr},
                                            UrlCase{"/ZOLO_GETORDER/9.xml", nullptr},
                                            UrlCase{"/zolo_getorder/9.json", nullptr},
-                                           UrlCase{"", nullptr}));
+                                           UrlCase{"", nullptr}),
+                         [](const ::testing::TestParamInfo<UrlCase>& row) {
+                           return testnames::Numbered(row.index, std::string(row.param.url));
+                         });
 
 // --- Host answers and what the delivery service gets ----------------------------------------
 
@@ -309,7 +314,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodedCase{"/zolo_getorder/a+b.xml", "a+b"},
                       DecodedCase{"/zolo_getorder/%D0%9B%u0416.xml", "\xD0\x9B\xD0\x96"},
                       DecodedCase{"/zolo_getorder/%uD83D%uDE00.xml", "\xF0\x9F\x98\x80"},
-                      DecodedCase{"/zolo_getorder/x%26y.xml", "x&amp;y"}));
+                      DecodedCase{"/zolo_getorder/x%26y.xml", "x&amp;y"}),
+    [](const ::testing::TestParamInfo<DecodedCase>& row) {
+      return testnames::Numbered(row.index, std::string(row.param.url));
+    });
 
 TEST_F(DeliveryHttp, DeleteVoidsAndKeepsTheHostsStatus) {
   Delivery d = Open();

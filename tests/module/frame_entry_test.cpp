@@ -54,7 +54,10 @@ TEST_P(InitDllAccepts, WritesOnlyTypeVersionAndDescription) {
     }
   }
 }
-INSTANTIATE_TEST_SUITE_P(Types, InitDllAccepts, ::testing::Values(0, 3));
+INSTANTIATE_TEST_SUITE_P(Types, InitDllAccepts, ::testing::Values(0, 3),
+                         [](const ::testing::TestParamInfo<std::int32_t>& row) {
+                           return "Type" + std::to_string(row.param);
+                         });
 
 TEST_F(EntryTest, InitDllRefusesOtherTypesAndLeavesTheRecord) {
   for (const std::int32_t type : {1, 2, 4, -1}) {

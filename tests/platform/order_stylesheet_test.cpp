@@ -2,8 +2,10 @@
 // of tests/fixtures.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
+#include "CaseNames.h"
 #include "XmlTestSupport.h"
 
 namespace {
@@ -15,6 +17,7 @@ struct RuleCase {
   const char* answer;
   const char* expected;  // the output document without its declaration
 };
+void PrintTo(const RuleCase& c, std::ostream* out) { *out << c.label; }
 
 class OrderStylesheetRule : public testing::TestWithParam<RuleCase> {};
 
@@ -99,6 +102,7 @@ struct FixtureCase {
   const char* file;
   const char* expected;
 };
+void PrintTo(const FixtureCase& c, std::ostream* out) { *out << c.file; }
 
 class OrderStylesheetFixture : public testing::TestWithParam<FixtureCase> {};
 
@@ -140,10 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "<QP6QueryResult ServerTime=\"2026-12-23T17:05:12\"><Note text=\"queued\"/>"
                     "</QP6QueryResult>"}),
     [](const testing::TestParamInfo<FixtureCase>& p) {
-      std::string name = p.param.file;
-      name = name.substr(0, name.find('.'));
-      for (char& c : name) c = c == '_' ? 'X' : c;
-      return name;
+      const std::string file = p.param.file;
+      return testnames::Identifier(file.substr(0, file.find('.')));
     });
 
 TEST(OrderStylesheet, OpenOrderBodyIsUtf8WithCrLfLines) {

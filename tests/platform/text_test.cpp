@@ -1,8 +1,9 @@
+#include "platform/text.h"
+
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
-
-#include "platform/text.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ struct Utf8Case {
   std::string utf8;
   std::u16string utf16;
 };
+void PrintTo(const Utf8Case& c, std::ostream* out) { *out << c.name; }
 
 class Utf8Decoding : public testing::TestWithParam<Utf8Case> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "UnderWine.h"
@@ -40,6 +41,7 @@ struct EncodingCase {
   const char* label;
   std::string bytes;
 };
+void PrintTo(const EncodingCase& c, std::ostream* out) { *out << c.label; }
 
 // Every case spells <a t="Жx">Жx</a>; only the encoding of the bytes differs.
 class ParseBytesEncoding : public testing::TestWithParam<EncodingCase> {};
@@ -212,6 +214,7 @@ struct SingleTextCase {
   const char* element;
   const char16_t* text;  // nullptr: the element does not hold a single text
 };
+void PrintTo(const SingleTextCase& c, std::ostream* out) { *out << c.label; }
 
 class SingleText : public testing::TestWithParam<SingleTextCase> {};
 

@@ -259,7 +259,10 @@ TEST_P(OpenApiConformance, AnIdAtTheDocumentsLimitsIsServedAndVoided) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Interfaces, OpenApiConformance,
-                         ::testing::Values("getHTTPContent", "getHTTPContent2"));
+                         ::testing::Values("getHTTPContent", "getHTTPContent2"),
+                         [](const ::testing::TestParamInfo<const char*>& row) {
+                           return std::string(row.param);
+                         });
 
 }  // namespace
 }  // namespace e2e

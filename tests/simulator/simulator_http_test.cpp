@@ -64,7 +64,10 @@ TEST_P(GetThrough, ServesTheSampleOrders) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Interfaces, GetThrough,
-                         ::testing::Values("getHTTPContent", "getHTTPContent2"));
+                         ::testing::Values("getHTTPContent", "getHTTPContent2"),
+                         [](const ::testing::TestParamInfo<const char*>& row) {
+                           return std::string(row.param);
+                         });
 
 // getHTTPContent receives the target as it came; getHTTPContent2 a percent-encoded URL that
 // the module decodes. So only the second finds the order stored under "12 A".
@@ -218,6 +221,12 @@ TEST_F(Simulator, ConcurrentClientsGetWholeAnswersAndEveryVoidLands) {
 
 class Shutdown : public SimFixture, public ::testing::WithParamInterface<int> {};
 
+std::string SignalName(const ::testing::TestParamInfo<int>& row) {
+  return row.param == SIGINT    ? "SIGINT"
+         : row.param == SIGTERM ? "SIGTERM"
+                                : "Signal" + std::to_string(row.param);
+}
+
 TEST_P(Shutdown, ReleasesTheModuleAndCompletesTheLog) {
   Start();
   const auto res = Client().Get("/zolo_getorder/1001.xml");
@@ -240,9 +249,9 @@ TEST_P(Shutdown, ReleasesTheModuleAndCompletesTheLog) {
 
 // Windows has no SIGTERM: under wine it ends the program outright, as a kill would.
 #if E2E_UNDER_WINE
-INSTANTIATE_TEST_SUITE_P(Signals, Shutdown, ::testing::Values(SIGINT));
+INSTANTIATE_TEST_SUITE_P(Signals, Shutdown, ::testing::Values(SIGINT), SignalName);
 #else
-INSTANTIATE_TEST_SUITE_P(Signals, Shutdown, ::testing::Values(SIGINT, SIGTERM));
+INSTANTIATE_TEST_SUITE_P(Signals, Shutdown, ::testing::Values(SIGINT, SIGTERM), SignalName);
 #endif
 
 }  // namespace
