@@ -198,16 +198,18 @@ bool TLogThread::Worker::Stop(std::chrono::milliseconds limit) {
   return false;
 }
 
-TLogThread::TLogThread(int aLogLevel, std::u16string aLogName, bool aTestMode, Clock aClock)
+TLogThread::TLogThread(int aLogLevel, std::u16string aLogName, bool aTestMode, Clock aClock,
+                       std::chrono::milliseconds aStopDrainLimit)
     : FLogLevel(aLogLevel),
       FTestMode(aTestMode),
+      FStopDrainLimit(aStopDrainLimit),
       FWorker(std::make_shared<Worker>(
           aLogLevel, std::move(aLogName),
           aClock ? std::move(aClock) : Clock(&std::chrono::steady_clock::now))),
       FThread([worker = FWorker] { worker->Run(); }) {}
 
 TLogThread::~TLogThread() {
-  if (FWorker->Stop(kStopDrainLimit)) {
+  if (FWorker->Stop(FStopDrainLimit)) {
     FThread.join();
     return;
   }

@@ -54,18 +54,20 @@ class TLogThread {
   // 32-bit host's 2 GiB address space, yet room for a few dozen level-2 lines that carry a
   // whole order answer (a 200 KB answer is a 400 KB line in UTF-16).
   static constexpr std::size_t kMaxQueuedBytes = std::size_t{16} << 20;
-  // How long destruction waits for the worker to write what is queued: time for a healthy
-  // service on a slow, busy machine to write thousands of lines, short beside a host's
-  // shutdown. A stuck service must not hold the host's thread for longer.
+  // How long destruction waits, unless told otherwise, for the worker to write what is queued:
+  // time for a healthy service on a slow, busy machine to write thousands of lines, short
+  // beside a host's shutdown. A stuck service must not hold the host's thread for longer.
   static constexpr std::chrono::milliseconds kStopDrainLimit{5000};
 
   // Starts the worker at once. aLogLevel is the highest level written (negative: none);
   // aLogName the file registered for area 4; in test mode Log writes on the caller's thread
   // and lets the error service's failures reach the caller. aClock drives the cut timer
-  // (the steady clock when empty).
-  TLogThread(int aLogLevel, std::u16string aLogName, bool aTestMode, Clock aClock = {});
+  // (the steady clock when empty). aStopDrainLimit is how long destruction waits for the
+  // worker (below).
+  TLogThread(int aLogLevel, std::u16string aLogName, bool aTestMode, Clock aClock = {},
+             std::chrono::milliseconds aStopDrainLimit = kStopDrainLimit);
   // Writes the lines queued before it was called, in order, then stops and joins the worker;
-  // waits at most kStopDrainLimit for that. Past the limit the lines still queued are
+  // waits at most the stop drain limit for that. Past the limit the lines still queued are
   // discarded and the worker is left to end by itself once the service returns, writing one
   // line that says how many it could not write. Log must not be called once the destructor
   // has begun.
@@ -100,6 +102,7 @@ class TLogThread {
 
   const int FLogLevel;
   const bool FTestMode;
+  const std::chrono::milliseconds FStopDrainLimit;
   const std::shared_ptr<Worker> FWorker;
   std::thread FThread;  // last: it starts once every other member is ready
 };

@@ -124,7 +124,8 @@ TEST_F(LogBoundsTest, PastTheBoundTraceLinesAreCountedAndLifecycleLinesKept) {
 // once the service returns, how many lines it could not write.
 TEST_F(LogBoundsTest, DestructionStopsWaitingForAStuckServiceAndCountsWhatItLeaves) {
   constexpr int kQueued = 100;
-  auto log = std::make_unique<TLogThread>(0, Utf16(logFile), false);
+  constexpr std::chrono::milliseconds kLimit{200};
+  auto log = std::make_unique<TLogThread>(0, Utf16(logFile), false, TLogThread::Clock{}, kLimit);
   stall.Stall();
   log->Log(0, u"first");
   ASSERT_TRUE(stall.WaitForHeldWrite());
@@ -132,8 +133,8 @@ TEST_F(LogBoundsTest, DestructionStopsWaitingForAStuckServiceAndCountsWhatItLeav
   const auto start = std::chrono::steady_clock::now();
   log.reset();
   const auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_GE(took, TLogThread::kStopDrainLimit - 50ms);
-  EXPECT_LT(took, TLogThread::kStopDrainLimit + 2s);
+  EXPECT_GE(took, kLimit - 50ms);
+  EXPECT_LT(took, kLimit + 2s);
 
   stall.Release();
   ASSERT_TRUE(WaitForLine("\r\n"));
