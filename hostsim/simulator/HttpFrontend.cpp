@@ -94,8 +94,10 @@ bool BodyLeftUnread(const httplib::Request& req, std::size_t bodyLimit) {
 
 }  // namespace
 
-HttpFrontend::HttpFrontend(AccessLog log, std::function<void()> afterRequest)
-    : server_(std::make_unique<GuardedServer>(limits_)),
+HttpFrontend::HttpFrontend(AccessLog log, std::function<void()> afterRequest,
+                           const ServerLimits& limits)
+    : limits_(limits),
+      server_(std::make_unique<GuardedServer>(limits_)),
       log_(std::move(log)),
       afterRequest_(std::move(afterRequest)) {
   server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {

@@ -31,8 +31,8 @@ class HttpFrontend {
   // One line per request for the user's console ("GET /x -> 200, 120 bytes").
   using AccessLog = std::function<void(const std::string&)>;
   // afterRequest runs once a request's module call has returned (the simulator trims the
-  // application object's call record there).
-  HttpFrontend(AccessLog log, std::function<void()> afterRequest);
+  // application object's call record there). limits: what one client may take.
+  HttpFrontend(AccessLog log, std::function<void()> afterRequest, const ServerLimits& limits = {});
   ~HttpFrontend();
   HttpFrontend(const HttpFrontend&) = delete;
   HttpFrontend& operator=(const HttpFrontend&) = delete;

@@ -1,6 +1,7 @@
 #include "Options.h"
 
 #include <charconv>
+#include <chrono>
 
 #include "Failure.h"
 #include "HostOs.h"
@@ -21,6 +22,16 @@ int ParsePort(const std::string& text) {
   return port;
 }
 
+// --body-time: milliseconds from 1 to 60000.
+std::chrono::milliseconds ParseBodyTime(const std::string& text) {
+  int ms = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), ms);
+  if (ec != std::errc() || end != text.data() + text.size() || ms < 1 || ms > 60000) {
+    Fail("--body-time: '" + text + "' is not a number of milliseconds from 1 to 60000");
+  }
+  return std::chrono::milliseconds(ms);
+}
+
 // The command line is UTF-8 on every system (os::Arguments).
 std::filesystem::path PathFromUtf8(const std::string& text) {
   return std::filesystem::path(std::u8string(text.begin(), text.end()));
@@ -29,7 +40,7 @@ std::filesystem::path PathFromUtf8(const std::string& text) {
 // The options that take a value; every one of them is followed by it.
 bool TakesValue(const std::string& name) {
   for (const char* known :
-       {"--module", "--orders", "--logs", "--config", "--port", "--get-through"})
+       {"--module", "--orders", "--logs", "--config", "--port", "--get-through", "--body-time"})
     if (name == known) return true;
   return false;
 }
@@ -72,6 +83,8 @@ Options ParseOptions(const std::vector<std::string>& args,
       options.port = ParsePort(value);
     } else if (name == "--get-through") {
       options.route = ParseRoute(value);
+    } else if (name == "--body-time") {
+      options.limits.requestReadTime = ParseBodyTime(value);
     }
   }
   if (!ordersGiven) Fail("--orders names the folder of orders to serve and is required");
@@ -89,6 +102,8 @@ Loads the module as the QP6 host does and serves its HTTP interfaces on 127.0.0.
   --logs DIR          folder of the module's log files (default: ./logs)
   --port N            port on 127.0.0.1 (default 8080; 0 picks a free one)
   --get-through NAME  getHTTPContent (default) or getHTTPContent2 for GET requests
+  --body-time MS      how long a request's announced body may take to arrive, counted from
+                      the request's first byte (default 5000; 1 to 60000)
   --help              this text
 
 Exit codes: 0 stopped by Ctrl-C or SIGTERM, 2 bad command line or configuration,

@@ -17,6 +17,7 @@ struct Options {
   std::optional<std::filesystem::path> config;
   int port = 8080;
   GetRoute route = GetRoute::content;
+  ServerLimits limits;  // --body-time sets requestReadTime
   bool help = false;
 };
 

@@ -81,7 +81,7 @@ int RunSimulator(const Options& options) {
   host.served.push_back({qp6::IID_iQP6XMLInterface, {&xml, QP6_S_OK}});
 
   // The call record of the application object is for tests; a serving host drops it.
-  HttpFrontend frontend(Say, [&host] { host.ClearCalls(); });
+  HttpFrontend frontend(Say, [&host] { host.ClearCalls(); }, options.limits);
   const int port = frontend.Bind(options.port);
 
   ModuleSession session(options.module.string(), host,

@@ -55,9 +55,7 @@ std::int32_t TZOLODeliveryInterface::Initialize() {
   const bool testMode = GetIntSysParameter(0, "#SYS#TestMode", 0) != 0;
   std::u16string logName = platform::AnsiToUtf16(GetStrParameter(0, ""));
   const std::int32_t logLevel = GetIntParameter(1, 0);
-  const std::chrono::milliseconds stopWait =
-      LogStopWait(GetIntParameter(5, static_cast<std::int32_t>(
-                                         logging::TLogThread::kStopDrainLimit.count())));
+  const std::chrono::milliseconds stopWait = LogStopWait(GetIntParameter(5, 0));
   LogThread = std::make_unique<logging::TLogThread>(logLevel, std::move(logName), testMode,
                                                     logging::TLogThread::Clock{}, stopWait);
   LogThread->Log(0, platform::LogTimeStamp() + u". Interface initialized ver %d, log level %d",

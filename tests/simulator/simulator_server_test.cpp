@@ -137,7 +137,7 @@ TEST_F(Server, ANewClientBehindSixHundredTricklingClientsIsServedWhenTheirHeadsA
 // A GET or DELETE that announces a small body and never sends it: 400 once the body is due,
 // the connection ends, and the DELETE voids nothing.
 TEST_F(Server, AnAnnouncedBodyThatNeverArrivesIs400) {
-  Start();
+  Start({"--body-time", "300"});
   RawConnection get(port);
   RawConnection del(port);
   get.Send(Request("GET", kOrder, "Content-Length: 10\r\n") + "abc");

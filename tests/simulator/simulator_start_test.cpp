@@ -133,6 +133,8 @@ TEST_F(StartFailure, BadConfigurationOrCommandLine) {
   ExpectRefusal(With("--config", (dir / "absent.ini").string()), {"no file", 2, "does not exist"});
   ExpectRefusal(With("--port", "80000"), {"bad port", 2, "not a port number"});
   ExpectRefusal(Arguments({"--get-through", "POST"}), {"bad route", 2, "neither getHTTPContent"});
+  ExpectRefusal(Arguments({"--body-time", "0"}),
+                {"bad body time", 2, "not a number of milliseconds"});
   auto unknown = Arguments();
   unknown.push_back("--verbose");
   unknown.push_back("yes");
