@@ -41,6 +41,13 @@ std::optional<Settings> ParseOptions(const std::vector<std::string>& args, std::
                  ", not \"" + *text + "\"";
         return std::nullopt;
       }
+    } else if (arg == "--end-wait") {
+      const std::string* text = value("a number");
+      if (text == nullptr) return std::nullopt;
+      if (!ReadCount(*text, 100, 60000, &settings.endWaitMs)) {
+        *error = arg + " takes a whole number from 100 to 60000, not \"" + *text + "\"";
+        return std::nullopt;
+      }
     } else if (arg == "--json") {
       const std::string* text = value("a file name");
       if (text == nullptr) return std::nullopt;
@@ -74,8 +81,9 @@ std::optional<Settings> ParseOptions(const std::vector<std::string>& args, std::
 
 std::vector<std::string> GroupArguments(const Settings& settings, const std::string& group,
                                         std::size_t firstCase) {
-  std::vector<std::string> args{settings.modulePath, "--threads", std::to_string(settings.threads),
-                                "--gets", std::to_string(settings.gets)};
+  std::vector<std::string> args{
+      settings.modulePath,           "--threads",  std::to_string(settings.threads),  "--gets",
+      std::to_string(settings.gets), "--end-wait", std::to_string(settings.endWaitMs)};
   if (settings.quick) args.push_back("--quick");
   for (std::string arg :
        {std::string(kGroupOption), group, std::to_string(firstCase), settings.workDir}) {
@@ -87,12 +95,16 @@ std::vector<std::string> GroupArguments(const Settings& settings, const std::str
 std::string HelpText() {
   return R"(zolodlv-check: tries the delivery module on this machine before the host loads it.
 
-Usage: zolodlv-check [PATH] [--threads N] [--gets N] [--json FILE] [--quick] [--help]
+Usage: zolodlv-check [PATH] [--threads N] [--gets N] [--end-wait MS] [--json FILE] [--quick]
+                     [--help]
 
   PATH         the module to check; by default the one beside this program
                (zolodlv.dll on Windows, libzolodlv.so on Linux)
   --threads N  threads of the load case, 1 to 64 (default 8)
   --gets N     GETs each thread makes in the load case, 1 to 100000 (default 100)
+  --end-wait MS
+               how long the module's threads may take to end after DONEDLL, 100 to 60000
+               milliseconds (default 5000)
   --json FILE  also writes the report as one JSON document to FILE
   --quick      a short load case (at most 2 threads of 20 GETs), for a first look
   --help       this text

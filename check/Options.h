@@ -1,4 +1,5 @@
-// The check's command line: [PATH] [--threads N] [--gets N] [--json FILE] [--quick] [--help],
+// The check's command line: [PATH] [--threads N] [--gets N] [--end-wait MS] [--json FILE]
+// [--quick] [--help],
 // and the options the check gives itself when it starts a group's process.
 #pragma once
 
@@ -12,6 +13,7 @@ struct Settings {
   std::string modulePath;  // UTF-8; made absolute before any group runs
   int threads = 8;
   int gets = 100;
+  int endWaitMs = 5000;  // how long the module's threads may take to end after DONEDLL
   bool quick = false;
   std::string jsonPath;  // UTF-8; empty: no JSON
   bool help = false;

@@ -23,9 +23,11 @@ Outcome NoThreadLeft(CaseContext& context) {
   const int before = sys::ThreadCount();
   OneCycle(context);
   const std::string expected = "the process's " + std::to_string(before) +
-                               " threads of before the object, within 5 s of DONEDLL";
+                               " threads of before the object, within " +
+                               std::to_string(context.settings.endWaitMs) + " ms of DONEDLL";
   int after = sys::ThreadCount();
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto until =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(context.settings.endWaitMs);
   while (after > before && std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     after = sys::ThreadCount();
