@@ -64,24 +64,6 @@ std::string SampleBodyProblem(const std::string& body) {
   return {};
 }
 
-std::string FinishedAnswer(int totalPieces) {
-  std::string pieces = totalPieces > 0 ? " totalPieces=\"" + std::to_string(totalPieces) + "\""
-                                       : " totalPieces=\"0\"";
-  return "<QP6QueryResult Status=\"Ok\"><Order guid=\"{3F2A1C44-8B1D-4E0A-9C51-0A1B2C3D1002}\" "
-         "version=\"3\" finished=\"1\"" +
-         pieces + "/></QP6QueryResult>";
-}
-
-std::string NotFoundAnswer() {
-  return "<QP6QueryResult Status=\"Ok\"><Order guid=\"{3F2A1C44-8B1D-4E0A-9C51-0A1B2C3D1003}\" "
-         "version=\"1\" finished=\"1\"/></QP6QueryResult>";
-}
-
-std::string HostErrorAnswer(const std::string& errorText, int number) {
-  return "<QP6QueryResult Status=\"Error\" ErrorText=\"" + errorText + "\" QP6ErrorN=\"" +
-         std::to_string(number) + "\"/>";
-}
-
 // Cut to `limit` bytes (never inside a UTF-8 sequence), line ends and tabs written as escapes,
 // so that what came stays on its report line.
 std::string Shortened(const std::string& text, std::size_t limit) {

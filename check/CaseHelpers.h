@@ -23,10 +23,8 @@ std::string SampleAnswer();
 // with the order's values; otherwise what is wrong.
 std::string SampleBodyProblem(const std::string& body);
 
-// Answers of the host for an order that is finished, and for a failed query.
-std::string FinishedAnswer(int totalPieces);  // 0: deleted, more: fully paid
-std::string NotFoundAnswer();
-std::string HostErrorAnswer(const std::string& errorText, int number);
+// The guid of the finished orders that the host's answers hold.
+inline constexpr const char* kFinishedGuid = "{3F2A1C44-8B1D-4E0A-9C51-0A1B2C3D1002}";
 
 // The GetOrder and VoidOrder commands the module sends for an id (written as attribute text).
 using hostsim::GetOrderCommand;

@@ -4,6 +4,7 @@
 // windows-1252 or its own ANSI code page. The module reads the answer as the text it is, so
 // Cyrillic and accented text must arrive in the body intact in every form.
 #include "CaseHelpers.h"
+#include "HostAnswer.h"
 #include "Schema.h"
 #include "System.h"
 
@@ -13,12 +14,13 @@ namespace {
 constexpr const char* kStreet = "Щёлково, ул. Ленина; Crème brûlée, Äpfel, façade";
 
 std::string OrderWith(const std::string& lead) {
-  return lead +
-         "<QP6QueryResult Status=\"Ok\"><Order guid=\"{3F2A1C44-8B1D-4E0A-9C51-0A1B2C3D1004}\" "
-         "version=\"2\" finished=\"0\" totalPieces=\"1\"><Customer phone=\"1\"><Address street=\"" +
-         std::string(kStreet) +
-         "\"/></Customer><Session line_guid=\"{5D6E7F80-1A2B-4C3D-8E9F-0A1B2C3D1004}\">"
-         "<Dish name=\"x\" quantity=\"1000\"/></Session></Order></QP6QueryResult>";
+  return lead + hostsim::HostAnswer::OpenOrder(
+                    "<Order guid=\"{3F2A1C44-8B1D-4E0A-9C51-0A1B2C3D1004}\" version=\"2\" "
+                    "finished=\"0\" totalPieces=\"1\"><Customer phone=\"1\"><Address street=\"" +
+                    std::string(kStreet) +
+                    "\"/></Customer><Session line_guid=\"{5D6E7F80-1A2B-4C3D-8E9F-0A1B2C3D1004}\">"
+                    "<Dish name=\"x\" quantity=\"1000\"/></Session></Order>")
+                    .Text();
 }
 
 std::string Declared(const std::string& encoding) {

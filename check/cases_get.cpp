@@ -1,12 +1,21 @@
 // GET through both routes (getHTTPContent with the URL, getHTTPContent2 with a request
 // document), the host's answers for finished, missing and failed orders, unsuitable URLs; then
 // the escapes of the second route and DELETE.
+#include <optional>
+#include <string>
+
 #include "CaseHelpers.h"
+#include "HostAnswer.h"
 
 namespace check {
 namespace {
 
 enum class Route { Url, Document };
+
+// A finished order: 0 pieces deleted, more fully paid, none an order the host cannot place.
+std::string Finished(std::optional<int> totalPieces) {
+  return hostsim::HostAnswer::FinishedOrder(kFinishedGuid, totalPieces).Text();
+}
 
 HttpAnswer Ask(Delivery& delivery, Route route, const std::string& id, std::int32_t initial = 0) {
   return route == Route::Url ? delivery.Get(OrderUrl(id), initial)
@@ -117,14 +126,14 @@ GroupDef GetGroup() {
       {{"get-200-valid-body", [](CaseContext& c) { return SampleBody(c, Route::Url); }},
        {"get2-200-valid-body", [](CaseContext& c) { return SampleBody(c, Route::Document); }},
        {"get-404-order-not-found",
-        [](CaseContext& c) { return Answered(c, NotFoundAnswer(), 404, "Order not found"); }},
+        [](CaseContext& c) { return Answered(c, Finished(std::nullopt), 404, "Order not found"); }},
        {"get-404-order-deleted",
-        [](CaseContext& c) { return Answered(c, FinishedAnswer(0), 404, "Order was deleted"); }},
+        [](CaseContext& c) { return Answered(c, Finished(0), 404, "Order was deleted"); }},
        {"get-500-order-fully-paid",
-        [](CaseContext& c) { return Answered(c, FinishedAnswer(4), 500, "Order was fully paid"); }},
+        [](CaseContext& c) { return Answered(c, Finished(4), 500, "Order was fully paid"); }},
        {"get-500-host-error-text",
         [](CaseContext& c) {
-          return Answered(c, HostErrorAnswer("Сервер занят &amp; busy", 17), 500,
+          return Answered(c, hostsim::HostAnswer::Error("Сервер занят & busy", 17).Text(), 500,
                           "Сервер занят & busy");
         }},
        {"get-404-unsuitable-urls", UnsuitableUrls}}};

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "CaseHelpers.h"
+#include "HostAnswer.h"
 
 namespace check {
 namespace {
@@ -13,11 +14,13 @@ namespace {
 constexpr double kAnswerSeconds = 15;
 
 std::string Ok(const std::string& content) {
-  return "<QP6QueryResult Status=\"Ok\"><Order guid=\"{3F2A1C44-8B1D-4E0A-9C51-0A1B2C3D1005}\" "
-         "version=\"1\" finished=\"0\" totalPieces=\"1\">" +
-         content +
-         "<Session line_guid=\"{5D6E7F80-1A2B-4C3D-8E9F-0A1B2C3D1005}\"><Dish quantity=\"1\"/>"
-         "</Session></Order></QP6QueryResult>";
+  return hostsim::HostAnswer::OpenOrder(
+             "<Order guid=\"{3F2A1C44-8B1D-4E0A-9C51-0A1B2C3D1005}\" version=\"1\" "
+             "finished=\"0\" totalPieces=\"1\">" +
+             content +
+             "<Session line_guid=\"{5D6E7F80-1A2B-4C3D-8E9F-0A1B2C3D1005}\"><Dish "
+             "quantity=\"1\"/></Session></Order>")
+      .Text();
 }
 
 // Asks for the order `id` with the host answering `answer`; fails when it takes too long.

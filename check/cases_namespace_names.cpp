@@ -6,6 +6,7 @@
 
 #include "AnswerNamespaceNames.h"
 #include "CaseHelpers.h"
+#include "HostAnswer.h"
 #include "Schema.h"
 
 namespace check {
@@ -14,12 +15,14 @@ namespace {
 using hostsim::AnswerNamespaceName;
 
 std::string AnswerDeclaring(const std::string& written) {
-  return "<QP6QueryResult Status=\"Ok\"><Order guid=\"{3F2A1C44-8B1D-4E0A-9C51-0A1B2C3D1005}\" "
-         "version=\"2\" finished=\"0\" totalPieces=\"1\"><p:Note xmlns:p=\"" +
-         written +
-         "\" p:text=\"x\"/><Session line_guid=\"{5D6E7F80-1A2B-4C3D-8E9F-0A1B2C3D1005}\">"
-         "<Dish xmlns=\"" +
-         written + "\" quantity=\"1\"/></Session></Order></QP6QueryResult>";
+  return hostsim::HostAnswer::OpenOrder(
+             "<Order guid=\"{3F2A1C44-8B1D-4E0A-9C51-0A1B2C3D1005}\" version=\"2\" "
+             "finished=\"0\" totalPieces=\"1\"><p:Note xmlns:p=\"" +
+             written +
+             "\" p:text=\"x\"/><Session line_guid=\"{5D6E7F80-1A2B-4C3D-8E9F-0A1B2C3D1005}\">"
+             "<Dish xmlns=\"" +
+             written + "\" quantity=\"1\"/></Session></Order>")
+      .Text();
 }
 
 Outcome Carried(CaseContext& context, const AnswerNamespaceName& n) {
