@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "CaseNames.h"
+#include "HostAnswer.h"
 #include "MemoryStream.h"
 #include "ScriptHost.h"
 #include "ScriptXml.h"
@@ -16,18 +17,21 @@
 namespace {
 
 using delivery::TZOLODeliveryInterface;
+using hostsim::HostAnswer;
 
-const std::string kOpenOrder =
-    R"(<QP6QueryResult Status="Ok" ErrorText="" QP6ErrorN="0">)"
+// clang-format off: the order's lines as the host writes them
+const std::string kOpenOrder = HostAnswer::OkWithErrorFields()
+                                  .WithContent(
     R"(<Order guid="{G1}" version="4" finished="0" totalPieces="2" code="7">)"
     R"(<Waiter code="1" name="Ann"/><ExternalProps><Prop name="101" value="X1"/></ExternalProps>)"
     R"(<Session line_guid="{S1}" guid="{SG}"><Dish code="10" name="Борщ" price="250" quantity="1">)"
     R"(<Prop name="comment" value="без лука"/></Dish>)"
-    R"(</Session></Order></QP6QueryResult>)";
+    R"(</Session></Order>)")
+                                  .Text();
+// clang-format on
 
-std::string FinishedOrder(const std::string& totalPieces) {
-  return R"(<QP6QueryResult Status="Ok"><Order guid="{G1}" finished="1")" + totalPieces +
-         "/></QP6QueryResult>";
+std::string FinishedOrder(std::optional<int> totalPieces) {
+  return HostAnswer::FinishedOrder("{G1}", totalPieces).Text();
 }
 
 class DeliveryObject : public testing::Test {
@@ -86,18 +90,14 @@ TEST_P(OrderAnswers, GiveStatusAndBody) {
 INSTANTIATE_TEST_SUITE_P(
     Answers, OrderAnswers,
     testing::Values(
-        AnswerCase{"FullyPaid", FinishedOrder(R"( totalPieces="4")"), 500, u"Order was fully paid"},
-        AnswerCase{"Deleted", FinishedOrder(R"( totalPieces="0")"), 404, u"Order was deleted"},
-        AnswerCase{"NotFound", FinishedOrder(""), 404, u"Order not found"},
-        AnswerCase{
-            "HostNotFound",
-            R"(<QP6QueryResult Status="Error" ErrorText="Заказ не найден" QP6ErrorN="2203"/>)", 404,
-            u"Заказ не найден"},
-        AnswerCase{"HostError",
-                   R"(<QP6QueryResult Status="Error" ErrorText="busy" QP6ErrorN="17"/>)", 500,
-                   u"busy"},
-        AnswerCase{"HostErrorWithoutNumber", R"(<QP6QueryResult Status="Error" ErrorText="x"/>)",
-                   500, u"x"},
+        AnswerCase{"FullyPaid", FinishedOrder(4), 500, u"Order was fully paid"},
+        AnswerCase{"Deleted", FinishedOrder(0), 404, u"Order was deleted"},
+        AnswerCase{"NotFound", FinishedOrder(std::nullopt), 404, u"Order not found"},
+        AnswerCase{"HostNotFound",
+                   HostAnswer::Error("Заказ не найден", HostAnswer::kNotFound).Text(), 404,
+                   u"Заказ не найден"},
+        AnswerCase{"HostError", HostAnswer::Error("busy", 17).Text(), 500, u"busy"},
+        AnswerCase{"HostErrorWithoutNumber", HostAnswer::ErrorWithoutNumber("x").Text(), 500, u"x"},
         AnswerCase{"ErrorNumberNotANumber",
                    R"(<QP6QueryResult Status="Error" ErrorText="x" QP6ErrorN="22O3"/>)", 404, u" "},
         AnswerCase{"NoXmlInterfaceAnswer", std::nullopt, 404, u" "},
@@ -139,8 +139,8 @@ TEST_F(DeliveryObject, OpenOrderIsTheSlimOrderDocumentWithCrLfLines) {
 }
 
 TEST_F(DeliveryObject, BodyGoesOutInOneWriteOrAsSizeZero) {
-  xml.Script("X1", R"(<QP6QueryResult Status="Error" ErrorText="Ошибка" QP6ErrorN="5"/>)");
-  xml.Script("X2", R"(<QP6QueryResult Status="Error" ErrorText="" QP6ErrorN="5"/>)");
+  xml.Script("X1", HostAnswer::Error("Ошибка", 5).Text());
+  xml.Script("X2", HostAnswer::Error("", 5).Text());
   hostsim::MemoryStream response;
   std::int32_t status = 0;
   Start().ProcessGetOrder(u"X1", u"/zolo_getorder/X1.xml", &response, status);
@@ -216,15 +216,15 @@ TEST_P(DeleteOnLoad, VoidsOnlyADeliveredOrderWhenConfigured) {
   EXPECT_EQ(RequestsWith("GetOrder").size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, DeleteOnLoad,
-    testing::Values(DeletionCase{"Mode1Voids", 1, kOpenOrder, 1},
-                    DeletionCase{"Mode257HasLowByte1", 257, kOpenOrder, 1},
-                    DeletionCase{"Mode0Keeps", 0, kOpenOrder, 0},
-                    DeletionCase{"Mode2Keeps", 2, kOpenOrder, 0},
-                    DeletionCase{"FullyPaidNotVoided", 1, FinishedOrder(R"( totalPieces="4")"), 0},
-                    DeletionCase{"NotFoundNotVoided", 1, FinishedOrder(""), 0}),
-    testnames::ByName<DeletionCase>);
+INSTANTIATE_TEST_SUITE_P(Modes, DeleteOnLoad,
+                         testing::Values(DeletionCase{"Mode1Voids", 1, kOpenOrder, 1},
+                                         DeletionCase{"Mode257HasLowByte1", 257, kOpenOrder, 1},
+                                         DeletionCase{"Mode0Keeps", 0, kOpenOrder, 0},
+                                         DeletionCase{"Mode2Keeps", 2, kOpenOrder, 0},
+                                         DeletionCase{"FullyPaidNotVoided", 1, FinishedOrder(4), 0},
+                                         DeletionCase{"NotFoundNotVoided", 1,
+                                                      FinishedOrder(std::nullopt), 0}),
+                         testnames::ByName<DeletionCase>);
 
 TEST_F(DeliveryObject, UnsuitableUrlIsAnsweredWithoutTheHost) {
   hostsim::MemoryStream response;

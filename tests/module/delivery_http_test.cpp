@@ -2,22 +2,25 @@
 // the status and body each gives, DELETE, delete-on-load, ids that need escaping, and the log.
 #include "BoundaryHost.h"
 #include "CaseNames.h"
+#include "HostAnswer.h"
 
 namespace boundary {
 namespace {
 
 using HostServes = hostsim::ScriptHost::Served;
+using hostsim::HostAnswer;
 
 std::string OpenOrder(const std::string& guid) {
-  return "<QP6QueryResult Status=\"Ok\"><Order guid=\"" + guid +
-         "\" version=\"4\" finished=\"0\" totalPieces=\"2\" code=\"9\"><Station code=\"1\"/>"
-         "<Prop name=\"note\" value=\"v\"/><Session line_guid=\"S1\" guid=\"x\">"
-         "<Dish code=\"5\" uni=\"1\" price=\"100\" state=\"2\" name=\"Tea\" guid=\"d1\" "
-         "quantity=\"1\"/></Session></Order></QP6QueryResult>";
+  return HostAnswer::OpenOrder(
+             "<Order guid=\"" + guid +
+             "\" version=\"4\" finished=\"0\" totalPieces=\"2\" code=\"9\"><Station code=\"1\"/>"
+             "<Prop name=\"note\" value=\"v\"/><Session line_guid=\"S1\" guid=\"x\">"
+             "<Dish code=\"5\" uni=\"1\" price=\"100\" state=\"2\" name=\"Tea\" guid=\"d1\" "
+             "quantity=\"1\"/></Session></Order>")
+      .Text();
 }
-std::string Finished(const std::string& pieces) {
-  return "<QP6QueryResult Status=\"Ok\"><Order guid=\"G\" version=\"1\" finished=\"1\"" + pieces +
-         "/></QP6QueryResult>";
+std::string Finished(std::optional<int> totalPieces) {
+  return HostAnswer::FinishedOrder("G", totalPieces).Text();
 }
 
 class DeliveryHttp : public BoundaryTest {
@@ -108,23 +111,17 @@ INSTANTIATE_TEST_SUITE_P(
     Table, OrderAnswer,
     ::testing::Values(
         AnswerCase{"Open", OpenOrder("G1"), 200, "<Order guid=\"G1\" version=\"4\">"},
-        AnswerCase{"FullyPaid", Finished(" totalPieces=\"4\""), 500, "Order was fully paid"},
-        AnswerCase{"Deleted", Finished(" totalPieces=\"0\""), 404, "Order was deleted"},
-        AnswerCase{"NotFound", Finished(""), 404, "Order not found"},
-        AnswerCase{
-            "HostError2203",
-            "<QP6QueryResult Status=\"Error\" ErrorText=\"\xD0\x9D\xD0\xB5\xD1\x82 &amp; no\" "
-            "QP6ErrorN=\"2203\"/>",
-            404, "\xD0\x9D\xD0\xB5\xD1\x82 & no"},
-        AnswerCase{"HostError17",
-                   "<QP6QueryResult Status=\"Error\" ErrorText=\"busy\" QP6ErrorN=\"17\"/>", 500,
-                   "busy"},
-        AnswerCase{"HostErrorWithoutNumber", "<QP6QueryResult Status=\"Error\" ErrorText=\"odd\"/>",
-                   500, "odd"},
-        AnswerCase{"EmptyErrorText",
-                   "<QP6QueryResult Status=\"Error\" ErrorText=\"\" QP6ErrorN=\"17\"/>", 500, ""},
-        AnswerCase{"NoStatusCopied", "<QP6QueryResult Note=\"n\"/>", 200,
-                   "<QP6QueryResult Note=\"n\"/>"},
+        AnswerCase{"FullyPaid", Finished(4), 500, "Order was fully paid"},
+        AnswerCase{"Deleted", Finished(0), 404, "Order was deleted"},
+        AnswerCase{"NotFound", Finished(std::nullopt), 404, "Order not found"},
+        AnswerCase{"HostError2203", HostAnswer::Error("\xD0\x9D\xD0\xB5\xD1\x82 & no", 2203).Text(),
+                   404, "\xD0\x9D\xD0\xB5\xD1\x82 & no"},
+        AnswerCase{"HostError17", HostAnswer::Error("busy", 17).Text(), 500, "busy"},
+        AnswerCase{"HostErrorWithoutNumber", HostAnswer::ErrorWithoutNumber("odd").Text(), 500,
+                   "odd"},
+        AnswerCase{"EmptyErrorText", HostAnswer::Error("", 17).Text(), 500, ""},
+        AnswerCase{"NoStatusCopied", HostAnswer::WithoutStatus().WithAttribute("Note", "n").Text(),
+                   200, "<QP6QueryResult Note=\"n\"/>"},
         AnswerCase{"NotXml", "<QP6QueryResult", 404, " "}, AnswerCase{"Empty", "", 404, " "}),
     CaseName<AnswerCase>);
 
@@ -365,10 +362,8 @@ TEST_F(DeliveryHttp, DeleteOnLoadVoidsOnceAfterADeliveredOrderOnly) {
     std::string answer;
     std::int32_t status;
     std::size_t voids;
-  } loads[] = {{OpenOrder("G1"), 200, 1},
-               {Finished(" totalPieces=\"0\""), 404, 0},
-               {Finished(" totalPieces=\"3\""), 500, 0},
-               {"", 404, 0}};
+  } loads[] = {
+      {OpenOrder("G1"), 200, 1}, {Finished(0), 404, 0}, {Finished(3), 500, 0}, {"", 404, 0}};
   std::int32_t n = 0;
   for (const Load& load : loads) {
     hostsim::ScriptXml scripted(host);

@@ -3,6 +3,7 @@
 // an attribute value may not hold as they are.
 #include "AnswerNamespaceNames.h"
 #include "BoundaryHost.h"
+#include "HostAnswer.h"
 #include "HostXmlRead.h"
 
 namespace boundary {
@@ -23,14 +24,15 @@ TEST_P(NamespaceNameTest, TheBodyReadsBackWithTheSameName) {
   const NamespaceName& n = GetParam();
   if (n.wineDiffers != nullptr && UnderWine()) GTEST_SKIP() << n.wineDiffers;
   xml.Script("GetOrder",
-             "<QP6QueryResult Status=\"Ok\"><Order guid=\"G1\" version=\"4\" finished=\"0\">"
-             "<p:Note xmlns:p=\"" +
-                 std::string(n.written) +
-                 "\" p:text=\"x\"/>"
-                 "<Session line_guid=\"S1\"><Dish xmlns=\"" +
-                 n.written +
-                 "\" quantity=\"1\"/>"
-                 "</Session></Order></QP6QueryResult>");
+             hostsim::HostAnswer::OpenOrder("<Order guid=\"G1\" version=\"4\" finished=\"0\">"
+                                            "<p:Note xmlns:p=\"" +
+                                            std::string(n.written) +
+                                            "\" p:text=\"x\"/>"
+                                            "<Session line_guid=\"S1\"><Dish xmlns=\"" +
+                                            n.written +
+                                            "\" quantity=\"1\"/>"
+                                            "</Session></Order>")
+                 .Text());
   Delivery d = Open();
   const HttpAnswer a = Get(d.http.get(), "/zolo_getorder/1.xml");
   ASSERT_EQ(a.status, 200) << a.body << LogText();

@@ -5,15 +5,16 @@
 #include <map>
 
 #include "BoundaryHost.h"
+#include "HostAnswer.h"
 
 namespace boundary {
 namespace {
 
-constexpr char kOpenOrder[] =
-    "<QP6QueryResult Status=\"Ok\"><Order guid=\"G1\" version=\"2\" finished=\"0\" "
-    "totalPieces=\"1\">"
-    "<Session line_guid=\"S1\"><Dish code=\"5\" "
-    "quantity=\"1\"/></Session></Order></QP6QueryResult>";
+const std::string kOpenOrder =
+    hostsim::HostAnswer::OpenOrder(
+        "<Order guid=\"G1\" version=\"2\" finished=\"0\" totalPieces=\"1\">"
+        "<Session line_guid=\"S1\"><Dish code=\"5\" quantity=\"1\"/></Session></Order>")
+        .Text();
 
 struct SettingsCase {
   const char* name;
@@ -106,10 +107,11 @@ using DeliveryInit = BoundaryTest;
 
 TEST_F(DeliveryInit, ReadsTheGateThenItsSettingsInOrder) {
   Delivery d = Open();
-  EXPECT_EQ(host.Calls(), (std::vector<std::string>{
-                              "ReadIntSysParam 0 #SYS#CheckDBVersion",
-                              "ReadIntSysParam 0 #SYS#TestMode", "ReadStrParam 0", "ReadIntParam 1",
-                              "ReadIntParam 2", "ReadIntParam 3", "ReadIntParam 4"}));
+  EXPECT_EQ(host.Calls(),
+            (std::vector<std::string>{"ReadIntSysParam 0 #SYS#CheckDBVersion",
+                                      "ReadIntSysParam 0 #SYS#TestMode", "ReadStrParam 0",
+                                      "ReadIntParam 1", "ReadIntParam 5", "ReadIntParam 2",
+                                      "ReadIntParam 3", "ReadIntParam 4"}));
 }
 
 // The log name is read by the text protocol: a name longer than the first buffer of 256 bytes

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "BoundaryHost.h"
+#include "HostAnswer.h"
 #include "SystemLoader.h"
 
 namespace boundary {
@@ -21,9 +22,10 @@ constexpr int kSharedOrders = 3;
 constexpr std::int32_t kHostStatus = 777;  // what a DELETE leaves in the status
 
 std::string OrderBody(const std::string& id) {
-  return "<QP6QueryResult Status=\"Ok\"><Order guid=\"G-" + id +
-         "\" version=\"1\" finished=\"0\"><Session line_guid=\"L-" + id +
-         "\"/></Order></QP6QueryResult>";
+  return hostsim::HostAnswer::OpenOrder("<Order guid=\"G-" + id +
+                                        "\" version=\"1\" finished=\"0\"><Session line_guid=\"L-" +
+                                        id + "\"/></Order>")
+      .Text();
 }
 
 std::string VoidedText(const std::string& id) { return "Order " + id + " voided"; }
@@ -44,10 +46,9 @@ class OrderBook : public hostsim::HostObject<iQP6XMLInterface> {
       std::lock_guard<std::mutex> guard(lock_);
       if (request.find("\"VoidOrder\"") != std::string::npos) {
         ++voids_[id];
-        answer = "<QP6QueryResult Status=\"Ok\"/>";
+        answer = hostsim::HostAnswer::Ok().Text();
       } else if (voids_.count(id) != 0) {
-        answer = "<QP6QueryResult Status=\"Error\" ErrorText=\"" + VoidedText(id) +
-                 "\" QP6ErrorN=\"2203\"/>";
+        answer = hostsim::HostAnswer::Error(VoidedText(id), hostsim::HostAnswer::kNotFound).Text();
       } else {
         answer = OrderBody(id);
       }

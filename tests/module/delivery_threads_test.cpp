@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "BoundaryHost.h"
+#include "HostAnswer.h"
 
 namespace boundary {
 namespace {
@@ -19,9 +20,11 @@ TEST_F(DeliveryThreads, EightThreadsEachGetTheirOwnOrder) {
   for (int t = 0; t < kThreads; ++t) {
     const std::string id = ThreadOrderId(t);
     xml.Script("value=\"" + id + "\"",
-               "<QP6QueryResult Status=\"Ok\"><Order guid=\"G-" + id +
-                   "\" version=\"1\" finished=\"0\"><Session line_guid=\"L-" + id +
-                   "\"/></Order></QP6QueryResult>");
+               hostsim::HostAnswer::OpenOrder("<Order guid=\"G-" + id +
+                                              "\" version=\"1\" finished=\"0\"><Session "
+                                              "line_guid=\"L-" +
+                                              id + "\"/></Order>")
+                   .Text());
   }
   Delivery d = Open();
 

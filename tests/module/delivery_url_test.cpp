@@ -2,14 +2,17 @@
 // rule's own pieces a hundred thousand characters long, ids with white space that the host's
 // parser would turn into blanks, and ids with characters that no XML document can hold.
 #include "BoundaryHost.h"
+#include "HostAnswer.h"
 #include "HostXmlRead.h"
 
 namespace boundary {
 namespace {
 
 std::string OpenOrder() {
-  return "<QP6QueryResult Status=\"Ok\"><Order guid=\"G\" version=\"1\" finished=\"0\" "
-         "totalPieces=\"1\"><Session line_guid=\"S\"/></Order></QP6QueryResult>";
+  return hostsim::HostAnswer::OpenOrder(
+             "<Order guid=\"G\" version=\"1\" finished=\"0\" totalPieces=\"1\">"
+             "<Session line_guid=\"S\"/></Order>")
+      .Text();
 }
 
 // getHTTPContent with a URL of any UTF-16 units, lone surrogates included.

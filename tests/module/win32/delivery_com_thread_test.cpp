@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "../BoundaryHost.h"
+#include "HostAnswer.h"
 
 namespace boundary {
 namespace {
@@ -39,9 +40,10 @@ class DeliveryComThread : public BoundaryTest, public ::testing::WithParamInterf
 TEST_P(DeliveryComThread, RaisesTheHostThreadsCountOncePerStepThatReadsXml) {
   const ThreadCase& c = GetParam();
   xml.Script("GetOrder",
-             "<QP6QueryResult Status=\"Ok\"><Order guid=\"G\" version=\"1\" finished=\"0\">"
-             "<Session line_guid=\"L\"/></Order></QP6QueryResult>");
-  xml.Script("VoidOrder", "<QP6QueryResult Status=\"Ok\"/>");
+             hostsim::HostAnswer::OpenOrder("<Order guid=\"G\" version=\"1\" finished=\"0\">"
+                                            "<Session line_guid=\"L\"/></Order>")
+                 .Text());
+  xml.Script("VoidOrder", hostsim::HostAnswer::Ok().Text());
   Delivery d = Open();
   int before = -2;
   int after = -2;
