@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "HostAnswer.h"
 #include "LeanHost.h"
 #include "ModuleLoader.h"
 #include "RefCounted.h"
@@ -47,14 +48,14 @@ std::string OrderAnswer(std::size_t bytes) {
     lines[n % 3] += line;
   }
   std::string order =
-      "<QP6QueryResult Status=\"Ok\" ErrorText=\"\" QP6ErrorN=\"0\"><Order guid=\"{O1}\" "
+      "<Order guid=\"{O1}\" "
       "version=\"7\" finished=\"0\" totalPieces=\"3\" code=\"55\"><Waiter code=\"9\" "
       "name=\"Анна\"/><Table code=\"12\"/><ExternalProps><Prop name=\"101\" value=\"B1\"/>"
       "</ExternalProps>";
   for (int s = 0; s < 3; ++s) {
     order += "<Session line_guid=\"{S" + std::to_string(s) + "}\">" + lines[s] + "</Session>";
   }
-  return order + "</Order></QP6QueryResult>";
+  return hostsim::HostAnswer::OkWithErrorFields().WithContent(order + "</Order>").Text();
 }
 
 std::string ReadFile(const char* path) {

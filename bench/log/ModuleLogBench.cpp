@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "HostAnswer.h"
 #include "MemoryStream.h"
 #include "ModuleLoader.h"
 #include "ScriptHost.h"
@@ -67,9 +68,12 @@ std::string OrderAnswer() {
               "\" name=\"Блюдо " + std::to_string(n) +
               "\" uni=\"1\" price=\"350\" state=\"2\" quantity=\"1\"/>";
   }
-  return "<QP6QueryResult Status=\"Ok\" ErrorText=\"\" QP6ErrorN=\"0\"><Order guid=\"{O1}\" "
-         "version=\"7\" finished=\"0\" totalPieces=\"3\"><Session line_guid=\"{S1}\">" +
-         dishes + "</Session></Order></QP6QueryResult>";
+  return hostsim::HostAnswer::OkWithErrorFields()
+      .WithContent(
+          "<Order guid=\"{O1}\" version=\"7\" finished=\"0\" totalPieces=\"3\">"
+          "<Session line_guid=\"{S1}\">" +
+          dishes + "</Session></Order>")
+      .Text();
 }
 
 // Host buffers with their size in a header in front, and no bookkeeping beyond that.

@@ -33,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "HostAnswer.h"
 #include "bare_get.h"
 #include "module_get.h"
 
@@ -44,7 +45,7 @@ namespace {
 // appending: GCC 12's -Wrestrict warns wrongly on a literal + std::string in optimised builds.
 std::string OrderAnswer() {
   std::string order =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><QP6QueryResult Status=\"Ok\"><Order "
+      "<Order "
       "guid=\"{O1}\" version=\"7\" finished=\"0\" totalPieces=\"3\" code=\"55\"><Waiter "
       "code=\"9\" name=\"Анна\"/><Customer phone=\"1\"><Address street=\"Ленина\"/>"
       "</Customer><Session line_guid=\"{S1}\">";
@@ -55,13 +56,12 @@ std::string OrderAnswer() {
         "\" uni=\"1\" price=\"350\" state=\"2\" quantity=\"1\"><Prop name=\"c\" "
         "value=\"без лука\"/></Dish>");
   }
-  return order.append("</Session></Order></QP6QueryResult>");
+  order.append("</Session></Order>");
+  return hostsim::HostAnswer::OpenOrder(order).WithDeclaration("UTF-8").Text();
 }
 
 // The host's answer for an id it does not know: the module answers 404.
-std::string ErrorAnswer() {
-  return "<QP6QueryResult Status=\"Error\" ErrorText=\"Order not found\" QP6ErrorN=\"2203\"/>";
-}
+std::string ErrorAnswer() { return hostsim::HostAnswer::NotFound().Text(); }
 
 std::string ReadFile(const char* path) {
   std::ifstream in(path, std::ios::binary);

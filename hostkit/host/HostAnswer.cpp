@@ -1,3 +1,5 @@
+// The text is appended piece by piece: GCC 12's -Wrestrict warns wrongly on a literal +
+// std::string in optimised builds.
 #include "HostAnswer.h"
 
 namespace hostsim {
@@ -20,13 +22,15 @@ HostAnswer HostAnswer::NotFound() { return Error("Order not found", kNotFound); 
 
 HostAnswer HostAnswer::WithoutStatus() { return HostAnswer(); }
 
-HostAnswer HostAnswer::OpenOrder(std::string orderXml) { return Ok().WithContent(orderXml); }
+HostAnswer HostAnswer::OpenOrder(std::string_view orderXml) { return Ok().WithContent(orderXml); }
 
 HostAnswer HostAnswer::FinishedOrder(std::string_view guid, std::optional<int> totalPieces) {
-  std::string order =
-      "<Order guid=\"" + EscapeAttributeValue(guid) + "\" version=\"1\" finished=\"1\"";
-  if (totalPieces) order += " totalPieces=\"" + std::to_string(*totalPieces) + "\"";
-  return Ok().WithContent(order + "/>");
+  std::string order = "<Order guid=\"";
+  order.append(EscapeAttributeValue(guid)).append("\" version=\"1\" finished=\"1\"");
+  if (totalPieces) {
+    order.append(" totalPieces=\"").append(std::to_string(*totalPieces)).append("\"");
+  }
+  return Ok().WithContent(order.append("/>"));
 }
 
 HostAnswer& HostAnswer::WithStatus(std::string_view status) {
@@ -40,7 +44,7 @@ HostAnswer& HostAnswer::WithAttribute(std::string_view name, std::string_view va
 }
 
 HostAnswer& HostAnswer::WithContent(std::string_view xml) {
-  content_ += xml;
+  content_.append(xml);
   return *this;
 }
 
@@ -51,14 +55,16 @@ HostAnswer& HostAnswer::WithDeclaration(std::string_view encoding) {
 
 std::string HostAnswer::Text() const {
   std::string text;
-  if (encoding_) text = "<?xml version=\"1.0\" encoding=\"" + *encoding_ + "\"?>";
-  text += "<QP6QueryResult";
-  if (status_) text += " Status=\"" + EscapeAttributeValue(*status_) + "\"";
-  for (const auto& [name, value] : attributes_) {
-    text += " " + name + "=\"" + EscapeAttributeValue(value) + "\"";
+  if (encoding_) {
+    text.append("<?xml version=\"1.0\" encoding=\"").append(*encoding_).append("\"?>");
   }
-  if (content_.empty()) return text + "/>";
-  return text + ">" + content_ + "</QP6QueryResult>";
+  text.append("<QP6QueryResult");
+  if (status_) text.append(" Status=\"").append(EscapeAttributeValue(*status_)).append("\"");
+  for (const auto& [name, value] : attributes_) {
+    text.append(" ").append(name).append("=\"").append(EscapeAttributeValue(value)).append("\"");
+  }
+  if (content_.empty()) return text.append("/>");
+  return text.append(">").append(content_).append("</QP6QueryResult>");
 }
 
 std::string EscapeAttributeValue(std::string_view text) {
@@ -67,19 +73,19 @@ std::string EscapeAttributeValue(std::string_view text) {
   for (const char c : text) {
     switch (c) {
       case '&':
-        out += "&amp;";
+        out.append("&amp;");
         break;
       case '<':
-        out += "&lt;";
+        out.append("&lt;");
         break;
       case '>':
-        out += "&gt;";
+        out.append("&gt;");
         break;
       case '"':
-        out += "&quot;";
+        out.append("&quot;");
         break;
       case '\'':
-        out += "&apos;";
+        out.append("&apos;");
         break;
       default:
         out += c;

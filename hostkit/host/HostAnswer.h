@@ -36,7 +36,7 @@ class HostAnswer {
   static HostAnswer WithoutStatus();
 
   // An open order, Status="Ok", with the order's XML inside.
-  static HostAnswer OpenOrder(std::string orderXml);
+  static HostAnswer OpenOrder(std::string_view orderXml);
   // A finished order, Status="Ok" with <Order guid version="1" finished="1" totalPieces/>:
   // totalPieces 0 is a deleted order, more a fully paid one, none one the host cannot place.
   static HostAnswer FinishedOrder(std::string_view guid, std::optional<int> totalPieces);
@@ -60,7 +60,7 @@ class HostAnswer {
   std::optional<std::string> encoding_;  // of the declaration; none: no declaration
 };
 
-// `text` as the value of an attribute in double quotes.
+// `text` as the value of an attribute in double or single quotes.
 std::string EscapeAttributeValue(std::string_view text);
 
 }  // namespace hostsim

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "HostAnswer.h"
 #include "XmlTestSupport.h"
 #include "platform/posix/libxml_support.h"
 
@@ -39,14 +40,16 @@ std::vector<std::string> HardAnswers() {
   for (std::size_t length = 0; length <= 40; ++length) {
     const std::string text(length, 'x');
     const std::string blanks(length, ' ');
-    answers.push_back("<QP6QueryResult Status=\"Ok\"><Order guid=\"" + text + "\" version=\"" +
-                      text + "\" finished=\"0\"><Note a=\"" + text + "\" b=\"&amp;" + text +
-                      "&#1046;\">" + text + "&lt;" + text + "<![CDATA[" + text + "]]>" + text +
-                      "<!--" + text + "--></Note>" + "<Blank>" + blanks +
-                      "</Blank><Kept xml:space=\"preserve\">" + blanks + "</Kept>" +
-                      "<Session line_guid=\"" + text + "\"><Dish name=\"" + text + "\" code=\"" +
-                      text + "\">" + blanks + "<Prop name=\"" + text + "\" value=\"\xD0\x96" +
-                      text + "\"/>" + blanks + text + "</Dish></Session></Order></QP6QueryResult>");
+    answers.push_back(
+        hostsim::HostAnswer::OpenOrder(
+            "<Order guid=\"" + text + "\" version=\"" + text + "\" finished=\"0\"><Note a=\"" +
+            text + "\" b=\"&amp;" + text + "&#1046;\">" + text + "&lt;" + text + "<![CDATA[" +
+            text + "]]>" + text + "<!--" + text + "--></Note>" + "<Blank>" + blanks +
+            "</Blank><Kept xml:space=\"preserve\">" + blanks + "</Kept>" + "<Session line_guid=\"" +
+            text + "\"><Dish name=\"" + text + "\" code=\"" + text + "\">" + blanks +
+            "<Prop name=\"" + text + "\" value=\"\xD0\x96" + text + "\"/>" + blanks + text +
+            "</Dish></Session></Order>")
+            .Text());
   }
   for (const std::string& dir :
        {std::string(ZOLODLV_FIXTURES_DIR), std::string(ZOLODLV_ANSWER_CORPUS_DIR)}) {
