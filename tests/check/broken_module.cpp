@@ -188,7 +188,24 @@ void PatchObject(IQP6Unknown* object) {
   }
 }
 
+// A module that leaves a thread behind keeps itself loaded, so that the thread's code stays
+// mapped once the host unloads it. Without that the thread would crash wherever an unload came
+// before it ran, and which of the check's cases failed would depend on that race.
+void KeepLoaded() {
+#if defined(_WIN32)
+  HMODULE self = nullptr;
+  ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                       reinterpret_cast<LPCWSTR>(&KeepLoaded), &self);
+#else
+  Dl_info info{};
+  if (::dladdr(reinterpret_cast<void*>(&KeepLoaded), &info) != 0 && info.dli_fname != nullptr) {
+    ::dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+  }
+#endif
+}
+
 void StartThreadLeftRunning() {
+  KeepLoaded();
   std::thread([] {
     for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
   }).detach();

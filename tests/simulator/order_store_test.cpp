@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "Failure.h"
+#include "HostAnswer.h"
 #include "HostAnswers.h"
 #include "OrderStore.h"
 #include "SimFixture.h"
@@ -41,7 +42,7 @@ TEST_F(OrderStoreTest, ReadsStoredAnswersAndNothingOutsideTheFolder) {
   EXPECT_EQ(store.CheckAll(), 4u);
   EXPECT_EQ(store.Read("1001"), ReadText(orders / "1001.xml"));
   EXPECT_EQ(store.Read("4711"), std::nullopt);
-  WriteText(dir / "secret.xml", "<QP6QueryResult Status=\"Ok\"/>");
+  WriteText(dir / "secret.xml", hostsim::HostAnswer::Ok().Text());
   EXPECT_EQ(store.Read("../secret"), std::nullopt);
   EXPECT_EQ(store.Read(std::string(300, 'x')), std::nullopt)
       << "a name too long for the file system";
