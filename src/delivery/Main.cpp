@@ -3,7 +3,6 @@
 #include "delivery/Main.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
 #include "platform/text.h"
@@ -19,15 +18,6 @@ constexpr char kDescription[] = "Zolo interface for delivery (http server)";
   frame::SetInterfaceClass(DeliveryClass());
   return true;
 }();
-
-// Integer parameter 5: how long, in milliseconds, the object's end waits for its log lines
-// while the error service does not return. Outside 1 to 60000 the log thread's own limit holds:
-// the host's thread must neither be let go before a healthy service is done nor held for long.
-std::chrono::milliseconds LogStopWait(std::int32_t configured) {
-  constexpr std::int32_t kLongest = 60000;
-  if (configured < 1 || configured > kLongest) return logging::TLogThread::kStopDrainLimit;
-  return std::chrono::milliseconds(configured);
-}
 
 void SetShortString(tShortString& target, std::string_view text) {
   const std::size_t length = std::min<std::size_t>(text.size(), sizeof target.Chars);
@@ -55,9 +45,7 @@ std::int32_t TZOLODeliveryInterface::Initialize() {
   const bool testMode = GetIntSysParameter(0, "#SYS#TestMode", 0) != 0;
   std::u16string logName = platform::AnsiToUtf16(GetStrParameter(0, ""));
   const std::int32_t logLevel = GetIntParameter(1, 0);
-  const std::chrono::milliseconds stopWait = LogStopWait(GetIntParameter(5, 0));
-  LogThread = std::make_unique<logging::TLogThread>(logLevel, std::move(logName), testMode,
-                                                    logging::TLogThread::Clock{}, stopWait);
+  LogThread = std::make_unique<logging::TLogThread>(logLevel, std::move(logName), testMode);
   LogThread->Log(0, platform::LogTimeStamp() + u". Interface initialized ver %d, log level %d",
                  {Class().CurrentDLLVersion(), LogThread->LogLevel()});
 

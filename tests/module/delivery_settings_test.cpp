@@ -110,7 +110,7 @@ TEST_F(DeliveryInit, ReadsTheGateThenItsSettingsInOrder) {
   EXPECT_EQ(host.Calls(),
             (std::vector<std::string>{"ReadIntSysParam 0 #SYS#CheckDBVersion",
                                       "ReadIntSysParam 0 #SYS#TestMode", "ReadStrParam 0",
-                                      "ReadIntParam 1", "ReadIntParam 5", "ReadIntParam 2",
+                                      "ReadIntParam 1", "ReadIntParam 2",
                                       "ReadIntParam 3", "ReadIntParam 4"}));
 }
 

@@ -246,10 +246,8 @@ TEST_F(DeliveryStress, ThreadsOnBothInterfacesWhileObjectsComeAndGo) {
 // The host's last release of an object returns although the error service is stuck on the
 // object's lines; those it could not write are counted once the service is back.
 TEST_F(DeliveryStress, LastReleaseDoesNotWaitForAStuckService) {
-  constexpr std::chrono::milliseconds kStopWait{300};
   ServiceStall stall;
   ASSERT_TRUE(stall.Available());
-  host.intParams[5] = static_cast<std::int32_t>(kStopWait.count());  // the log's wait at the end
   Delivery d = Open(1);
   stall.Set(true);
   for (int r = 0; r < 4; ++r) Send(d, 0, r);
@@ -266,10 +264,10 @@ TEST_F(DeliveryStress, LastReleaseDoesNotWaitForAStuckService) {
   const auto took = std::chrono::steady_clock::now() - start;
   released = true;
   rescue.join();
-  // The release waits for the configured time, far below the five seconds that the module
-  // waits without the setting; the rest is slack for a busy machine.
-  EXPECT_GE(took, kStopWait - std::chrono::milliseconds(50));
-  EXPECT_LT(took, std::chrono::seconds(4));
+  // The log thread waits five seconds for a drain; the rest is slack for a busy machine. The
+  // module's limit is fixed (the host's settings it reads are the host's contract), so this
+  // test waits it whole; the log thread's own tests take the limit as a parameter.
+  EXPECT_LT(took, std::chrono::seconds(10));
   EXPECT_TRUE(WaitForLog(" Log stopped, lines not written: "));
 }
 
