@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "Embedded.h"
+#include "HostSystem.h"
 #include "Options.h"
 #include "System.h"
 
@@ -67,7 +68,9 @@ Delivery::Delivery(hostsim::ModuleLoader& module, const DeliveryOptions& options
     : session_(module) {
   host.intSysParams["#SYS#CheckDBVersion"] = 89;
   host.served.push_back({qp6::IID_iQP6XMLInterface, {&xml, QP6_S_OK}});
-  if (!options.logFile.empty()) host.strParams[0] = sys::AnsiPath(options.logFile);
+  if (!options.logFile.empty()) {
+    host.strParams[0] = hostsim::os::HostText(PathOf(options.logFile), sys::AnsiCodePageName());
+  }
   host.intParams[1] = options.logLevel;
   host.intParams[3] = options.reason;
   host.intParams[4] = options.station;

@@ -15,8 +15,7 @@ namespace winbench {
 
 class ModuleGet::Loaded {
  public:
-  explicit Loaded(const std::string& answer)
-      : host_(xml_), session_("zolodlv.dll") {
+  explicit Loaded(const std::string& answer) : host_(xml_), session_("zolodlv.dll") {
     xml_.Answer("", answer);
     session_.Init();
     delivery_ = session_.Open(host_, hostsim::DeliveryRequest());

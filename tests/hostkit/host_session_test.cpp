@@ -123,8 +123,7 @@ TEST(HostSessionLoad, AFileThatIsNoModuleIsReportedAsTheLoad) {
   };
   const LoadCase cases[] = {
       {"no such file", "no-such-module-here.so", "cannot load"},
-      {"a library without the entry points", BesideOrAt(ERRORS32_PATH),
-       "does not export INITDLL"}};
+      {"a library without the entry points", BesideOrAt(ERRORS32_PATH), "does not export INITDLL"}};
   for (const LoadCase& c : cases) {
     SCOPED_TRACE(c.name);
     const SessionError error = FailureOf([&] { HostSession session(c.path); });

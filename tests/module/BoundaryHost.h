@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "HostSession.h"
+#include "HostSystem.h"
 #include "MemoryStream.h"
 #include "Ref.h"
 #include "ScriptHost.h"
 #include "ScriptXml.h"
-#include "UnderWine.h"
 #include "qp6Intf.h"
 
 namespace boundary {
@@ -26,7 +26,7 @@ namespace boundary {
 // The path of the built module, fixed at build time.
 std::string ModulePath();
 
-using hostsim::UnderWine;
+using hostsim::os::UnderWine;
 
 // A shared host-answer fixture of tests/fixtures, whole.
 std::string Fixture(const std::string& name);

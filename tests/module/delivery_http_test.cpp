@@ -227,8 +227,7 @@ TEST_F(DeliveryHttp, HostFailuresNeverReachTheHost) {
   const HttpAnswer got = Get(d.http(), "/zolo_getorder/1.xml", 200);
   EXPECT_EQ(got.status, 404);
   EXPECT_EQ(got.body, " ");
-  EXPECT_EQ(Get2(d.http2(), RequestDocument("/zolo_getorder/1.xml", "DELETE"), 777).status,
-            777);
+  EXPECT_EQ(Get2(d.http2(), RequestDocument("/zolo_getorder/1.xml", "DELETE"), 777).status, 777);
   const std::string log = LogText();
   EXPECT_NE(log.find("Exception in GetResXML: host fault in GetOrder"), std::string::npos) << log;
   EXPECT_NE(log.find("Exception in DeleteOrder: host fault in VoidOrder"), std::string::npos)

@@ -42,8 +42,7 @@ TEST_P(DeliverySettings, ShowInTheVoidCommand) {
   EXPECT_EQ(Requests(), expected);
 
   // A DELETE always sends the void, with the configured reason and station.
-  const HttpAnswer deleted =
-      Get2(d.http2(), RequestDocument("/zolo_getorder/B2.xml", "DELETE"));
+  const HttpAnswer deleted = Get2(d.http2(), RequestDocument("/zolo_getorder/B2.xml", "DELETE"));
   EXPECT_EQ(Requests().back(), VoidOrderRequest("B2", c.reason, c.station));
 }
 

@@ -103,8 +103,7 @@ TEST_P(ForbiddenInId, MakesTheUrlUnsuitable) {
   if (c.throughDocument) {
     const std::string url(c.url.begin(), c.url.end());  // ASCII: the escapes carry the rest
     ExpectUnsuitable(Get2(d.http2(), RequestDocument(url, "GET"), 200), c.loggedUrl, "GET");
-    ExpectUnsuitable(Get2(d.http2(), RequestDocument(url, "DELETE"), 200), c.loggedUrl,
-                     "DELETE");
+    ExpectUnsuitable(Get2(d.http2(), RequestDocument(url, "DELETE"), 200), c.loggedUrl, "DELETE");
   } else {
     ExpectUnsuitable(GetUnits(d.http(), c.url, 200), c.loggedUrl, "getHTTPContent");
   }
