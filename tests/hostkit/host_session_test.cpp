@@ -2,10 +2,10 @@
 // reported with the step and the module's own code.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "HostSession.h"
+#include "LibraryPath.h"
 #include "ScriptHost.h"
 
 namespace {
@@ -15,17 +15,7 @@ using hostsim::ModuleObject;
 using hostsim::SessionError;
 using hostsim::SessionStep;
 
-// Under Windows (or wine) the build's path may not be one the loader reads; the libraries lie
-// beside this executable, the first place LoadLibrary looks.
-std::string BesideOrAt(const char* path) {
-#if defined(_WIN32)
-  return std::filesystem::path(path).filename().string();
-#else
-  return path;
-#endif
-}
-
-std::string ModulePath() { return BesideOrAt(ZOLODLV_MODULE_PATH); }
+std::string ModulePath() { return LibraryPath(ZOLODLV_MODULE_PATH); }
 
 // The step and code of the failure `open` throws; the test fails when it throws none.
 template <typename Open>
@@ -121,9 +111,9 @@ TEST(HostSessionLoad, AFileThatIsNoModuleIsReportedAsTheLoad) {
     std::string path;
     const char* words;
   };
-  const LoadCase cases[] = {
-      {"no such file", "no-such-module-here.so", "cannot load"},
-      {"a library without the entry points", BesideOrAt(ERRORS32_PATH), "does not export INITDLL"}};
+  const LoadCase cases[] = {{"no such file", "no-such-module-here.so", "cannot load"},
+                            {"a library without the entry points", LibraryPath(ERRORS32_PATH),
+                             "does not export INITDLL"}};
   for (const LoadCase& c : cases) {
     SCOPED_TRACE(c.name);
     const SessionError error = FailureOf([&] { HostSession session(c.path); });
