@@ -28,9 +28,9 @@ class Part final : public IQP6Unknown {
  public:
   explicit Part(const char* name) : name_(name) {}
   std::int32_t QP6_CALL QueryInterface(const tGUID& IID, void** Obj) override {
-    const char* name = IID == IID_iQP6HttpServerInterface    ? "http"
-                       : IID == IID_iQP6HttpServerInterface2 ? "http2"
-                                                             : nullptr;
+    const char* name = IID == qp6::IID_iQP6HttpServerInterface    ? "http"
+                       : IID == qp6::IID_iQP6HttpServerInterface2 ? "http2"
+                                                                  : nullptr;
     Record(std::string("query ") + (name != nullptr ? name : "other"));
     *Obj = name != nullptr ? new Part(name) : nullptr;
     return name != nullptr ? QP6_S_OK : QP6_E_NOINTERFACE;

@@ -54,9 +54,9 @@ TEST_F(ScriptedSession, AFailingStepIsReportedAndTheSessionStillEndsRight) {
   for (const FailCase& c : cases) {
     SCOPED_TRACE(c.name);
     ScriptedReset(c.refused);
-    hostsim::ObjectRequest request{22, 1, {{IID_iQP6HttpServerInterface, "http"}}};
+    hostsim::ObjectRequest request{22, 1, {{qp6::IID_iQP6HttpServerInterface, "http"}}};
     if (c.askOther) {
-      request.interfaces.push_back({IID_iQP6XMLInterface, "iQP6XMLInterface"});
+      request.interfaces.push_back({qp6::IID_iQP6XMLInterface, "iQP6XMLInterface"});
     }
     try {
       HostSession session(Path());
