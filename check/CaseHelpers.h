@@ -17,7 +17,7 @@ namespace check {
 inline constexpr const char* kSampleId = "1001";
 std::string OrderUrl(const std::string& id);
 
-// The host's answer for the sample open order (the simulator's order 1001).
+// The host's answer for the sample open order (sample/order.xml, order 1001).
 std::string SampleAnswer();
 // Empty when `body` is the sample order's 200 body: well-formed, valid against order.xsd, and
 // with the order's values; otherwise what is wrong.

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "Embedded.h"
+#include "HostSystem.h"
 #include "Options.h"
 #include "System.h"
 
@@ -64,47 +65,19 @@ hostsim::ModuleLoader& ModuleUnderCheck::Loader() {
 void ModuleUnderCheck::Unload() { loader_.reset(); }
 
 Delivery::Delivery(hostsim::ModuleLoader& module, const DeliveryOptions& options)
-    : module_(module) {
+    : session_(module) {
   host.intSysParams["#SYS#CheckDBVersion"] = 89;
   host.served.push_back({qp6::IID_iQP6XMLInterface, {&xml, QP6_S_OK}});
-  if (!options.logFile.empty()) host.strParams[0] = sys::AnsiPath(options.logFile);
+  if (!options.logFile.empty()) {
+    host.strParams[0] = hostsim::os::HostText(PathOf(options.logFile), sys::AnsiCodePageName());
+  }
   host.intParams[1] = options.logLevel;
   host.intParams[3] = options.reason;
   host.intParams[4] = options.station;
-  std::int32_t version = 22;
-  IQP6Unknown* object = nullptr;
-  const std::int32_t code = module.GetQP6ServerInterface(&version, &host, 1, &object);
-  if (code != 0 || object == nullptr) {
-    module.DONEDLL();
-    throw std::runtime_error("GetQP6ServerInterface gave " + std::to_string(code) +
-                             " and no object");
-  }
-  server_ = static_cast<iQP6ServerInterface*>(object);
-  void* p = nullptr;
-  if (server_->QueryInterface(qp6::IID_iQP6HttpServerInterface, &p) == QP6_S_OK) {
-    http_ = static_cast<iQP6HttpServerInterface*>(p);
-  }
-  p = nullptr;
-  if (server_->QueryInterface(qp6::IID_iQP6HttpServerInterface2, &p) == QP6_S_OK) {
-    http2_ = static_cast<iQP6HttpServerInterface2*>(p);
-  }
-  if (http_ == nullptr || http2_ == nullptr) {
-    ReleaseAll();
-    throw std::runtime_error("the delivery object does not serve both HTTP interfaces");
-  }
-}
-
-Delivery::~Delivery() { ReleaseAll(); }
-
-void Delivery::ReleaseAll() {
-  if (http2_ != nullptr) http2_->Release();
-  if (http_ != nullptr) http_->Release();
-  if (server_ != nullptr) server_->Release();
-  const bool opened = server_ != nullptr;
-  http2_ = nullptr;
-  http_ = nullptr;
-  server_ = nullptr;
-  if (opened) module_.DONEDLL();
+  session_.Init();
+  object_ = session_.Open(host, hostsim::DeliveryRequest());
+  http_ = object_.Get<iQP6HttpServerInterface>(qp6::IID_iQP6HttpServerInterface);
+  http2_ = object_.Get<iQP6HttpServerInterface2>(qp6::IID_iQP6HttpServerInterface2);
 }
 
 HttpAnswer Delivery::Get(const std::string& url, std::int32_t initial) {

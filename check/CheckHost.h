@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "HostSession.h"
 #include "MemoryStream.h"
 #include "ModuleLoader.h"
 #include "ScriptHost.h"
@@ -55,9 +56,9 @@ struct HttpAnswer {
 // lets go of the host.
 class Delivery {
  public:
-  // Throws std::runtime_error when the module does not hand the object out.
+  // Throws std::runtime_error (a hostsim::SessionError) when the module does not hand the
+  // object out.
   Delivery(hostsim::ModuleLoader& module, const DeliveryOptions& options);
-  ~Delivery();
   Delivery(const Delivery&) = delete;
   Delivery& operator=(const Delivery&) = delete;
 
@@ -72,10 +73,8 @@ class Delivery {
   hostsim::ScriptXml xml{host};
 
  private:
-  void ReleaseAll();
-
-  hostsim::ModuleLoader& module_;
-  iQP6ServerInterface* server_ = nullptr;
+  hostsim::HostSession session_;
+  hostsim::ModuleObject object_;
   iQP6HttpServerInterface* http_ = nullptr;
   iQP6HttpServerInterface2* http2_ = nullptr;
 };

@@ -9,6 +9,7 @@
 
 #include "Case.h"
 #include "CheckHost.h"
+#include "HostSystem.h"
 #include "Options.h"
 #include "Report.h"
 #include "Results.h"
@@ -160,10 +161,11 @@ std::string LoadFailure(const std::string& path) {
 
 int RunCheck(Settings settings) {
   if (settings.modulePath.empty()) {
-    settings.modulePath = Utf8Of(PathOf(sys::SelfPath()).parent_path() / sys::DefaultModuleName());
+    settings.modulePath =
+        Utf8Of(hostsim::os::ExecutablePath(nullptr).parent_path() / hostsim::os::ModuleFileName());
   }
   settings.modulePath = sys::FullPath(settings.modulePath);
-  settings.underWine = sys::UnderWine();
+  settings.underWine = hostsim::os::UnderWine();
   Report report;
   report.checkVersion = ZOLODLV_CHECK_VERSION;
   report.environment = sys::Describe(settings.modulePath);

@@ -1,4 +1,5 @@
-// What the check needs of the operating system, one function each; system_win32.cpp and
+// What the check needs of the operating system beyond hostkit's HostSystem.h (the program's
+// path, its arguments, host text, wine), one function each; system_win32.cpp and
 // system_posix.cpp hold the two sides. Texts are UTF-8 throughout.
 #pragma once
 
@@ -9,12 +10,8 @@
 
 namespace check::sys {
 
-// The program's own file, whole.
-std::string SelfPath();
 // `path` made absolute against the current folder.
 std::string FullPath(const std::string& path);
-// The module's file name beside the program: zolodlv.dll, or libzolodlv.so.
-const char* DefaultModuleName();
 
 // The end of a group's process.
 struct ChildEnd {
@@ -61,16 +58,8 @@ class XmlThread {
   bool joined_ = false;
 };
 
-// Whether this runs under wine (the registry key wine keeps), and its version.
-bool UnderWine();
-
-// The ANSI code page as a name a declaration can carry ("windows-1252"), and `utf8` in it
-// (for the module's log name); false when a character of it has no place there.
+// The ANSI code page as a name a declaration can carry ("windows-1252").
 std::string AnsiCodePageName();
-bool ToAnsi(const std::string& utf8, std::string* out);
-// A path as the module reads its log name: 8-bit text in the ANSI code page (on Windows the
-// folder's short name when a character has no place in that page).
-std::string AnsiPath(const std::string& path);
 // UTF-8 to UTF-16LE bytes.
 std::string Utf16Bytes(const std::string& utf8);
 

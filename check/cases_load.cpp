@@ -12,6 +12,7 @@
 
 #include "CaseHelpers.h"
 #include "Embedded.h"
+#include "HostSession.h"
 #include "LeanHost.h"
 #include "Options.h"
 #include "Results.h"
@@ -90,7 +91,10 @@ void ModuleRun(CaseContext& context, LoadRun& run) {
   hostsim::LeanXml xml;
   xml.Answer("GetOrder", SampleAnswer());
   hostsim::LeanHost host(xml);
-  iQP6HttpServerInterface* http = hostsim::OpenHttpInterface(context.module.Loader(), host);
+  hostsim::HostSession session(context.module.Loader());
+  session.Init();
+  hostsim::ModuleObject delivery = session.Open(host, hostsim::DeliveryRequest());
+  auto* http = delivery.Get<iQP6HttpServerInterface>(qp6::IID_iQP6HttpServerInterface);
   const std::u16string url = Utf16(OrderUrl(kSampleId));
   std::vector<std::string> bodies(static_cast<std::size_t>(run.threads));
   std::vector<int> wrong(static_cast<std::size_t>(run.threads), 0);
@@ -116,8 +120,8 @@ void ModuleRun(CaseContext& context, LoadRun& run) {
       run.threads, std::min(run.gets, 10), run.gets, get,
       [&] { run.memoryBefore = sys::MemoryInUse(); },
       [&] { run.memoryAfter = sys::MemoryInUse(); });
-  http->Release();
-  context.module.Loader().DONEDLL();
+  delivery.Release();
+  session.End();
   for (int n : wrong) run.wrongBodies += n;
 }
 

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "HostSystem.h"
 #include "System.h"
 
 #if defined(__has_feature)
@@ -98,21 +99,14 @@ std::string FirstWord(const std::string& text) {
 
 }  // namespace
 
-std::string SelfPath() {
-  std::error_code ignored;
-  return std::filesystem::read_symlink("/proc/self/exe", ignored).string();
-}
-
 std::string FullPath(const std::string& path) {
   std::error_code ignored;
   return std::filesystem::absolute(path, ignored).lexically_normal().string();
 }
 
-const char* DefaultModuleName() { return "libzolodlv.so"; }
-
 ChildEnd RunSelf(const std::vector<std::string>& args, const std::string& outputFile,
                  int timeLimitSeconds) {
-  const std::string self = SelfPath();
+  const std::string self = hostsim::os::ExecutablePath(nullptr).string();
   ChildEnd end;
   const pid_t pid = fork();
   if (pid == 0) {
@@ -213,15 +207,9 @@ const char* MemoryMeasureName() {
 XmlThread::XmlThread() = default;
 XmlThread::~XmlThread() = default;
 
-bool UnderWine() { return false; }
-
 std::string AnsiCodePageName() {
   const char* setting = std::getenv("ZOLODLV_ANSI_CODEPAGE");
   return setting != nullptr && *setting != '\0' ? setting : "windows-1252";
-}
-
-bool ToAnsi(const std::string& utf8, std::string* out) {
-  return Convert(AnsiCodePageName().c_str(), "UTF-8", utf8, out);
 }
 
 std::string Utf16Bytes(const std::string& utf8) {
@@ -246,11 +234,6 @@ std::vector<std::pair<std::string, std::string>> Describe(const std::string& mod
           {"user locale", locale != nullptr && *locale != '\0' ? locale : "C"},
           {"XML library",
            std::string("libxml2 ") + xmlParserVersion + ", libxslt " + xsltEngineVersion}};
-}
-
-std::string AnsiPath(const std::string& path) {
-  std::string ansi;
-  return ToAnsi(path, &ansi) ? ansi : path;
 }
 
 void Print(const std::string& utf8) {

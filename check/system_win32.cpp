@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "HostSystem.h"
 #include "System.h"
 
 namespace check::sys {
@@ -92,22 +93,6 @@ const char* ExceptionName(unsigned long code) {
     default:
       return "exception";
   }
-}
-
-// `utf8` in the code page; false when a character has no place there.
-bool ToCodePage(const std::string& utf8, unsigned page, std::string* out) {
-  const std::wstring wide = Wide(utf8);
-  BOOL usedDefault = FALSE;
-  const bool utf8Page = page == CP_UTF8 || (page == CP_ACP && GetACP() == CP_UTF8);
-  const DWORD flags = utf8Page ? 0 : WC_NO_BEST_FIT_CHARS;
-  BOOL* defaulted = utf8Page ? nullptr : &usedDefault;
-  const int n = WideCharToMultiByte(page, flags, wide.data(), static_cast<int>(wide.size()),
-                                    nullptr, 0, nullptr, defaulted);
-  if (n <= 0 || usedDefault) return false;
-  out->assign(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(page, flags, wide.data(), static_cast<int>(wide.size()), out->data(), n,
-                      nullptr, defaulted);
-  return !usedDefault;
 }
 
 LONG WINAPI EndWithCode(EXCEPTION_POINTERS* info) {
@@ -272,18 +257,6 @@ std::string MsxmlVersion() {
 
 }  // namespace
 
-std::string SelfPath() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n < path.size()) {
-      path.resize(n);
-      return Narrow(path);
-    }
-    path.resize(path.size() * 2);
-  }
-}
-
 std::string FullPath(const std::string& path) {
   const std::wstring wide = Wide(path);
   const DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
@@ -294,11 +267,9 @@ std::string FullPath(const std::string& path) {
   return Narrow(full);
 }
 
-const char* DefaultModuleName() { return "zolodlv.dll"; }
-
 ChildEnd RunSelf(const std::vector<std::string>& args, const std::string& outputFile,
                  int timeLimitSeconds) {
-  const std::wstring self = Wide(SelfPath());
+  const std::wstring self = hostsim::os::ExecutablePath(nullptr).wstring();
   std::wstring commandLine = Quoted(self);
   for (const std::string& arg : args) commandLine += L" " + Quoted(Wide(arg));
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -408,15 +379,6 @@ XmlThread::~XmlThread() {
   if (joined_) CoUninitialize();
 }
 
-bool UnderWine() {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Wine", 0, KEY_READ, &key) != ERROR_SUCCESS) {
-    return false;
-  }
-  RegCloseKey(key);
-  return true;
-}
-
 std::string AnsiCodePageName() {
   const UINT page = GetACP();
   switch (page) {
@@ -435,8 +397,6 @@ std::string AnsiCodePageName() {
   }
 }
 
-bool ToAnsi(const std::string& utf8, std::string* out) { return ToCodePage(utf8, CP_ACP, out); }
-
 std::string Utf16Bytes(const std::string& utf8) {
   const std::wstring wide = Wide(utf8);
   return std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
@@ -454,17 +414,6 @@ std::vector<std::pair<std::string, std::string>> Describe(const std::string& mod
       {"code pages", "ANSI " + std::to_string(GetACP()) + ", OEM " + std::to_string(GetOEMCP())},
       {"user locale", UserLocale()},
       {"MSXML 6", MsxmlVersion()}};
-}
-
-std::string AnsiPath(const std::string& path) {
-  std::string ansi;
-  if (ToAnsi(path, &ansi)) return ansi;
-  const std::wstring wide = Wide(path);
-  std::wstring shortPath(MAX_PATH, L'\0');
-  const DWORD n = GetShortPathNameW(wide.c_str(), shortPath.data(), MAX_PATH);
-  shortPath.resize(n < MAX_PATH ? n : 0);
-  ToAnsi(Narrow(shortPath), &ansi);
-  return ansi;
 }
 
 void Print(const std::string& utf8) {

@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "HostAnswer.h"
+#include "HostSession.h"
 #include "LeanHost.h"
-#include "ModuleLoader.h"
 #include "RefCounted.h"
 #include "ScriptHost.h"
 #include "bare_get.h"
@@ -87,14 +87,12 @@ using hostsim::LeanStream;
 // The module loaded once, as the host loads it, with one delivery object.
 class LoadedModule {
  public:
-  LoadedModule() : module_(ZOLODLV_MODULE_PATH), host_(xml_) {
+  LoadedModule() : host_(xml_), session_(ZOLODLV_MODULE_PATH) {
     // The answer of the order whose id the command names, for every size.
     for (std::size_t size : kSizes) xml_.Answer(OrderId(size) + "\"", OrderAnswer(size));
-    http_ = hostsim::OpenHttpInterface(module_, host_);
-  }
-  ~LoadedModule() {
-    http_->Release();
-    module_.DONEDLL();
+    session_.Init();
+    delivery_ = session_.Open(host_, hostsim::DeliveryRequest());
+    http_ = delivery_.Get<iQP6HttpServerInterface>(qp6::IID_iQP6HttpServerInterface);
   }
 
   std::int32_t Get(const std::u16string& url, LeanStream& response) {
@@ -104,9 +102,10 @@ class LoadedModule {
   }
 
  private:
-  hostsim::ModuleLoader module_;
   hostsim::LeanXml xml_;
   hostsim::LeanHost host_;
+  hostsim::HostSession session_;
+  hostsim::ModuleObject delivery_;
   iQP6HttpServerInterface* http_ = nullptr;
 };
 

@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "HostAnswer.h"
+#include "HostSession.h"
 #include "MemoryStream.h"
-#include "ModuleLoader.h"
 #include "ScriptHost.h"
 
 namespace {
@@ -144,34 +144,23 @@ class ErrorService {
 // The module loaded once, as the host loads it.
 class Module {
  public:
-  Module() : module_(ZOLODLV_MODULE_PATH), xml_(host_), folder_(MakeFolder()) {
-    if (!module_.Loaded()) throw std::runtime_error(module_.Error());
+  Module() : xml_(host_), folder_(MakeFolder()), session_(ZOLODLV_MODULE_PATH) {
     host_.xml = &xml_;
     host_.intSysParams["#SYS#CheckDBVersion"] = 89;
-    tDLLInfo info{};
-    std::int32_t error = 0;
-    module_.INITDLL(0, 0, 3, 0, &info, &error);
+    session_.Init();
   }
   ~Module() {
-    module_.DONEDLL();
+    session_.End();
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
   }
 
   // A delivery object of its own number that logs up to `level` into `logFile`.
-  iQP6HttpServerInterface* Open(std::int32_t number, std::int32_t level,
-                                const std::string& logFile) {
+  hostsim::ModuleObject Open(std::int32_t number, std::int32_t level,
+                             const std::string& logFile) {
     host_.strParams[0] = (folder_ / logFile).string();
     host_.intParams[1] = level;
-    std::int32_t version = 22;
-    IQP6Unknown* object = nullptr;
-    if (module_.GetQP6ServerInterface(&version, &host_, number, &object) != 0 || object == nullptr)
-      throw std::runtime_error("the module gave no interface object");
-    void* http = nullptr;
-    object->QueryInterface(qp6::IID_iQP6HttpServerInterface, &http);
-    object->Release();
-    if (http == nullptr) throw std::runtime_error("no HTTP interface");
-    return static_cast<iQP6HttpServerInterface*>(http);
+    return session_.Open(host_, hostsim::DeliveryRequest(number));
   }
   std::string LogText(const std::string& logFile) const {
     std::ifstream in(folder_ / logFile, std::ios::binary);
@@ -188,11 +177,15 @@ class Module {
     return path;
   }
 
-  hostsim::ModuleLoader module_;
   LeanHost host_;
   LeanXml xml_;
   std::filesystem::path folder_;
+  hostsim::HostSession session_;
 };
+
+iQP6HttpServerInterface* Http(const hostsim::ModuleObject& object) {
+  return object.Get<iQP6HttpServerInterface>(qp6::IID_iQP6HttpServerInterface);
+}
 
 // Made and ended in main: DONEDLL must come while the module's own statics still live, which
 // a static of this program, made after them, would not see to.
@@ -228,7 +221,8 @@ constexpr int kCallers = 8;
 // Memory after the first 1,000 GETs and after --resident_gets (100,000 unless given), at the
 // default log level.
 void BM_ResidentAfterGets(benchmark::State& state) {
-  iQP6HttpServerInterface* http = TheModule().Open(1, 0, "level0.log");
+  hostsim::ModuleObject object = TheModule().Open(1, 0, "level0.log");
+  iQP6HttpServerInterface* http = Http(object);
   for (auto _ : state) {
     state.counters["rss_start_MiB"] = ResidentMiB();
     if (!GetMany(http, 1'000, kCallers)) state.SkipWithError("a GET did not answer 200");
@@ -238,17 +232,17 @@ void BM_ResidentAfterGets(benchmark::State& state) {
     state.counters["rss_end_MiB"] = ResidentMiB();
     state.counters["gets"] = static_cast<double>(gResidentGets);
   }
-  http->Release();
 }
 BENCHMARK(BM_ResidentAfterGets)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // One GET at the default log level, where no line is written.
-iQP6HttpServerInterface* gLevel0 = nullptr;
+hostsim::ModuleObject gLevel0;
 void OpenLevel0(const benchmark::State&) { gLevel0 = TheModule().Open(3, 0, "get.log"); }
-void CloseLevel0(const benchmark::State&) { gLevel0->Release(); }
+void CloseLevel0(const benchmark::State&) { gLevel0.Release(); }
 void BM_GetAtLevel0(benchmark::State& state) {
+  iQP6HttpServerInterface* http = Http(gLevel0);
   for (auto _ : state) {
-    if (!Get(gLevel0)) state.SkipWithError("the GET did not answer 200");
+    if (!Get(http)) state.SkipWithError("the GET did not answer 200");
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -271,7 +265,8 @@ long CountAfter(const std::string& log, const std::string& what) {
 // object goes, which writes (or counts) what the queue held.
 void BM_StalledService(benchmark::State& state) {
   ErrorService service;
-  iQP6HttpServerInterface* http = TheModule().Open(2, 2, "stalled.log");
+  hostsim::ModuleObject object = TheModule().Open(2, 2, "stalled.log");
+  iQP6HttpServerInterface* http = Http(object);
   Get(http);  // the first lines reach the service before it stalls
   for (auto _ : state) {
     const double before = ResidentMiB();
@@ -294,7 +289,7 @@ void BM_StalledService(benchmark::State& state) {
     state.counters["gets"] = static_cast<double>(gets.load());
     service.Stall(false);
     const auto start = std::chrono::steady_clock::now();
-    http->Release();
+    object.Release();
     state.counters["release_s"] =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "HostSession.h"
 #include "LeanHost.h"
-#include "ModuleLoader.h"
 #include "RefCounted.h"
 #include "ScriptHost.h"
 
@@ -15,14 +15,11 @@ namespace winbench {
 
 class ModuleGet::Loaded {
  public:
-  explicit Loaded(const std::string& answer)
-      : module_("zolodlv.dll"), host_(xml_) {
+  explicit Loaded(const std::string& answer) : host_(xml_), session_("zolodlv.dll") {
     xml_.Answer("", answer);
-    http_ = hostsim::OpenHttpInterface(module_, host_);
-  }
-  ~Loaded() {
-    http_->Release();
-    module_.DONEDLL();
+    session_.Init();
+    delivery_ = session_.Open(host_, hostsim::DeliveryRequest());
+    http_ = delivery_.Get<iQP6HttpServerInterface>(qp6::IID_iQP6HttpServerInterface);
   }
   Loaded(const Loaded&) = delete;
   Loaded& operator=(const Loaded&) = delete;
@@ -35,9 +32,10 @@ class ModuleGet::Loaded {
   }
 
  private:
-  hostsim::ModuleLoader module_;
   hostsim::LeanXml xml_;
   hostsim::LeanHost host_;
+  hostsim::HostSession session_;
+  hostsim::ModuleObject delivery_;
   iQP6HttpServerInterface* http_ = nullptr;
 };
 

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <stdexcept>
 #include <string_view>
 
 namespace hostsim {
@@ -70,24 +69,6 @@ void QP6_CALL LeanHost::SetBufferSize(void** Handle, std::int32_t Size) {
 
 std::int32_t QP6_CALL LeanHost::GetBufferSize(void* Handle) {
   return Handle == nullptr ? 0 : *HeaderOf(Handle);
-}
-
-iQP6HttpServerInterface* OpenHttpInterface(ModuleLoader& module, ScriptHost& host) {
-  if (!module.Loaded()) throw std::runtime_error(module.Error());
-  host.intSysParams["#SYS#CheckDBVersion"] = 89;
-  tDLLInfo info{};
-  std::int32_t error = 0;
-  module.INITDLL(0, 0, 3, 0, &info, &error);
-  std::int32_t version = 22;
-  IQP6Unknown* object = nullptr;
-  if (module.GetQP6ServerInterface(&version, &host, 1, &object) != 0 || object == nullptr) {
-    throw std::runtime_error("the module gave no interface object");
-  }
-  void* http = nullptr;
-  object->QueryInterface(qp6::IID_iQP6HttpServerInterface, &http);
-  object->Release();
-  if (http == nullptr) throw std::runtime_error("no HTTP interface");
-  return static_cast<iQP6HttpServerInterface*>(http);
 }
 
 }  // namespace hostsim

@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "ModuleLoader.h"
 #include "RefCounted.h"
 #include "ScriptHost.h"
 #include "qp6Intf.h"
@@ -51,8 +50,9 @@ class LeanStream : public HostObject<ITransportStream> {
 
 class LeanHost : public ScriptHost {
  public:
-  // The XML interface must outlive the host.
-  explicit LeanHost(iQP6XMLInterface& xml) : xml_(xml) {}
+  // The XML interface must outlive the host. The database version is one the module's gate
+  // accepts.
+  explicit LeanHost(iQP6XMLInterface& xml) : xml_(xml) { intSysParams["#SYS#CheckDBVersion"] = 89; }
 
   std::int32_t QP6_CALL QueryInterface(const tGUID& IID, void** Obj) override;
   void QP6_CALL SetBufferSize(void** Handle, std::int32_t Size) override;
@@ -61,10 +61,5 @@ class LeanHost : public ScriptHost {
  private:
   iQP6XMLInterface& xml_;
 };
-
-// The module's delivery object started as the host starts it (INITDLL with type 3, interface
-// version 22, object number 1, a database version of 89) and its HTTP interface, which the
-// caller releases before DONEDLL. Throws std::runtime_error when a step fails.
-iQP6HttpServerInterface* OpenHttpInterface(ModuleLoader& module, ScriptHost& host);
 
 }  // namespace hostsim

@@ -1,6 +1,7 @@
-// HostOs: everything in which the simulator's Linux and Windows builds differ, in one place.
-// os/HostOs_posix.cpp and os/HostOs_win32.cpp implement it (with StopSignals.h); no other file
-// of the simulator includes a system header of its own platform.
+// HostOs: everything in which the simulator's Linux and Windows builds differ, in one place:
+// hostkit's HostSystem.h (arguments, the program's path, host text, wine) and what only the
+// simulator needs, which os/HostOs_posix.cpp and os/HostOs_win32.cpp implement (with
+// StopSignals.h); no other file of the simulator includes a system header of its own platform.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +9,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "HostSystem.h"
 
 namespace hostsim::os {
 
@@ -17,22 +20,6 @@ using SocketHandle = std::uintptr_t;
 #else
 using SocketHandle = int;
 #endif
-
-// The program's arguments after its own name, in UTF-8. On Windows they are read from the
-// UTF-16 command line, so that they may name files outside the ANSI code page.
-std::vector<std::string> Arguments(int argc, char** argv);
-
-// A file's path as the host's 8-bit text (a text parameter, which the module reads in the ANSI
-// code page). On Windows: in the system's code page, a folder whose name it cannot hold by the
-// folder's short name. Elsewhere: in `codePage` (the host configuration's AnsiCodePage, by
-// default windows-1252). Empty when the path cannot be written so.
-std::string HostText(const std::filesystem::path& file, const std::string& codePage);
-
-// The running program's own file; argv0 when the system cannot say.
-std::filesystem::path ExecutablePath(const char* argv0);
-
-// The module's file name as the host loads it from its own folder.
-const char* ModuleFileName();
 
 void SetEnvironment(const std::string& name, const std::string& value);
 

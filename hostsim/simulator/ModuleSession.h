@@ -1,14 +1,14 @@
-// ModuleSession: the module as the host holds it while serving. Construction loads the library
-// by path and runs the host's start sequence: INITDLL with type 3, GetQP6ServerInterface with
-// the configured interface version and number, and QueryInterface for both HTTP interfaces.
-// Close (or destruction) releases every reference in reverse order and calls DONEDLL.
+// ModuleSession: the module as the simulator holds it while serving, started through hostkit's
+// HostSession (INITDLL with type 3, the configured interface version and number, both HTTP
+// interfaces) with the failures in the words of the simulator's configuration. Close (or
+// destruction) releases the interfaces in reverse order and calls DONEDLL.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "ModuleLoader.h"
+#include "HostSession.h"
 #include "qp6Intf.h"
 
 namespace hostsim {
@@ -22,7 +22,7 @@ class ModuleSession {
  public:
   // Throws Failure(Exit::module) saying why the module cannot be served.
   ModuleSession(const std::string& path, iQP6HostApplication& host, const ModuleRequest& request);
-  ~ModuleSession();
+  ~ModuleSession() { Close(); }
   ModuleSession(const ModuleSession&) = delete;
   ModuleSession& operator=(const ModuleSession&) = delete;
 
@@ -30,22 +30,17 @@ class ModuleSession {
   const std::string& Description() const { return description_; }
   std::uint16_t Version() const { return version_; }
 
-  iQP6HttpServerInterface& Http() const { return *http_; }
-  iQP6HttpServerInterface2& Http2() const { return *http2_; }
+  iQP6HttpServerInterface& Http() const;
+  iQP6HttpServerInterface2& Http2() const;
 
   // Releases the interfaces and calls DONEDLL; later calls do nothing.
   void Close() noexcept;
 
  private:
   void Start(iQP6HostApplication& host, const ModuleRequest& request);
-  template <typename I>
-  I* Query(const tGUID& iid, const char* name);
 
-  std::unique_ptr<ModuleLoader> loader_;
-  bool initialised_ = false;
-  IQP6Unknown* server_ = nullptr;
-  iQP6HttpServerInterface* http_ = nullptr;
-  iQP6HttpServerInterface2* http2_ = nullptr;
+  std::unique_ptr<HostSession> session_;
+  ModuleObject delivery_;
   std::string description_;
   std::uint16_t version_ = 0;
 };

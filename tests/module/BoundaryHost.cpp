@@ -63,15 +63,20 @@ std::string Fixture(const std::string& name) {
 BoundaryTest::BoundaryTest() : dir_(FreshDirectory()) {}
 
 void BoundaryTest::SetUp() {
-  module = std::make_unique<hostsim::ModuleLoader>(ModulePath());
-  ASSERT_TRUE(module->Loaded()) << module->Error();
+  try {
+    hostSession = std::make_unique<hostsim::HostSession>(ModulePath());
+    hostSession->Init();
+  } catch (const hostsim::SessionError& error) {
+    FAIL() << error.what();
+  }
+  module = &hostSession->Module();
   host.intSysParams["#SYS#CheckDBVersion"] = kPassingDBVersion;
   host.served.push_back({qp6::IID_iQP6XMLInterface, {&xml, QP6_S_OK}});
 }
 
 void BoundaryTest::TearDown() {
-  if (module && module->Loaded()) module->DONEDLL();
-  module.reset();
+  module = nullptr;
+  hostSession.reset();
   EXPECT_EQ(host.refs.Value(), 1) << "the module keeps a reference to the host";
   EXPECT_EQ(xml.refs.Value(), 1) << "the module keeps a reference to the XML interface";
   EXPECT_EQ(host.LiveBuffers(), 0u) << "a host buffer was not released";
@@ -94,12 +99,7 @@ qp6::Ref<iQP6ServerInterface> BoundaryTest::Server(std::int32_t number) {
 }
 
 BoundaryTest::Delivery BoundaryTest::Open(std::int32_t number) {
-  Delivery d;
-  d.server = Server(number);
-  d.http = Query<iQP6HttpServerInterface>(d.server.get(), qp6::IID_iQP6HttpServerInterface);
-  d.http2 = Query<iQP6HttpServerInterface2>(d.server.get(), qp6::IID_iQP6HttpServerInterface2);
-  EXPECT_TRUE(d.http && d.http2) << "the delivery object serves both HTTP interfaces";
-  return d;
+  return Delivery{hostSession->Open(host, hostsim::DeliveryRequest(number))};
 }
 
 void BoundaryTest::UseLog(std::int32_t level, bool testMode) {

@@ -13,12 +13,12 @@
 #include <utility>
 #include <vector>
 
+#include "HostSession.h"
+#include "HostSystem.h"
 #include "MemoryStream.h"
-#include "ModuleLoader.h"
 #include "Ref.h"
 #include "ScriptHost.h"
 #include "ScriptXml.h"
-#include "UnderWine.h"
 #include "qp6Intf.h"
 
 namespace boundary {
@@ -26,7 +26,7 @@ namespace boundary {
 // The path of the built module, fixed at build time.
 std::string ModulePath();
 
-using hostsim::UnderWine;
+using hostsim::os::UnderWine;
 
 // A shared host-answer fixture of tests/fixtures, whole.
 std::string Fixture(const std::string& name);
@@ -39,9 +39,10 @@ qp6::Ref<I> Query(IQP6Unknown* from, const tGUID& iid) {
   return served;
 }
 
-// A host with the module loaded. The host's database version passes the server gate unless a
-// test changes it; the XML command interface is served. TearDown calls DONEDLL and checks that
-// the module gave back every host reference and host buffer it took.
+// A host with the module loaded and started (INITDLL with type 3). The host's database version
+// passes the server gate unless a test changes it; the XML command interface is served.
+// TearDown calls DONEDLL and checks that the module gave back every host reference and host
+// buffer it took.
 class BoundaryTest : public ::testing::Test {
  protected:
   BoundaryTest();
@@ -53,11 +54,15 @@ class BoundaryTest : public ::testing::Test {
   // The server interface of object `number`, which must be handed out.
   qp6::Ref<iQP6ServerInterface> Server(std::int32_t number);
 
-  // A delivery object as the host's HTTP server holds it.
+  // A delivery object as the host's HTTP server holds it, opened through the session.
   struct Delivery {
-    qp6::Ref<iQP6ServerInterface> server;
-    qp6::Ref<iQP6HttpServerInterface> http;
-    qp6::Ref<iQP6HttpServerInterface2> http2;
+    hostsim::ModuleObject object;
+    iQP6HttpServerInterface* http() const {
+      return object.Get<iQP6HttpServerInterface>(qp6::IID_iQP6HttpServerInterface);
+    }
+    iQP6HttpServerInterface2* http2() const {
+      return object.Get<iQP6HttpServerInterface2>(qp6::IID_iQP6HttpServerInterface2);
+    }
   };
   Delivery Open(std::int32_t number = 1);
 
@@ -77,7 +82,9 @@ class BoundaryTest : public ::testing::Test {
 
   hostsim::ScriptHost host;
   hostsim::ScriptXml xml{host};
-  std::unique_ptr<hostsim::ModuleLoader> module;
+  // The module as the host holds it: loaded and given INITDLL in SetUp, DONEDLL in TearDown.
+  std::unique_ptr<hostsim::HostSession> hostSession;
+  hostsim::ModuleLoader* module = nullptr;  // the session's, for the tests of single entry points
 
  private:
   std::filesystem::path dir_;

@@ -70,7 +70,7 @@ TEST_P(AnswerFormTest, ReadsAsXmlSays) {
   if (form.wineDiffers != nullptr && UnderWine()) GTEST_SKIP() << form.wineDiffers;
   xml.Script("GetOrder", Answer(form, content));
   Delivery d = Open();
-  const HttpAnswer a = Get(d.http.get(), "/zolo_getorder/1.xml");
+  const HttpAnswer a = Get(d.http(), "/zolo_getorder/1.xml");
   if (form.verdict == Verdict::Refused) {
     EXPECT_EQ(a.status, 404);
     EXPECT_EQ(a.body, " ");

@@ -66,7 +66,7 @@ TEST_P(FixtureBody, IsTheRecordedOne) {
   const std::int32_t status = std::stoi(recorded.substr(0, lineEnd));
   xml.Script("GetOrder", ReadWhole(c.answer));
   Delivery d = Open();
-  const HttpAnswer a = Get(d.http.get(), "/zolo_getorder/1.xml");
+  const HttpAnswer a = Get(d.http(), "/zolo_getorder/1.xml");
   EXPECT_EQ(a.status, status);
 #if defined(_WIN32)
   // MSXML lays out a document in its own way (see the README's "Windows DLL").

@@ -37,7 +37,7 @@ TEST_P(HostileAnswer, IsAFailedQuery) {
   if (GetParam().wineReadsIt && UnderWine()) GTEST_SKIP() << "wine's MSXML reads this answer";
   xml.Script("GetOrder", GetParam().answer);
   Delivery d = Open();
-  const HttpAnswer a = Get(d.http.get(), "/zolo_getorder/1.xml");
+  const HttpAnswer a = Get(d.http(), "/zolo_getorder/1.xml");
   EXPECT_EQ(a.status, 404);
   EXPECT_EQ(a.body, " ");
   EXPECT_TRUE(WaitForLog("Exception in GetResXML: ")) << LogText();
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HostileAnswer, CommentBesideTheOrderIsKept) {
   xml.Script("GetOrder", Ok("<!--note-->" + kOpen));
   Delivery d = Open();
-  const HttpAnswer a = Get(d.http.get(), "/zolo_getorder/1.xml");
+  const HttpAnswer a = Get(d.http(), "/zolo_getorder/1.xml");
   EXPECT_EQ(a.status, 200);
   EXPECT_NE(a.body.find("<Order guid=\"A\" version=\"1\">"), std::string::npos) << a.body;
 }

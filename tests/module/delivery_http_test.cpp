@@ -48,7 +48,7 @@ TEST_P(UrlRule, TakesTheIdOrRefuses) {
   const UrlCase& c = GetParam();
   xml.Script("GetOrder", OpenOrder("G1"));
   Delivery d = Open();
-  const HttpAnswer a = Get(d.http.get(), c.url, 1);
+  const HttpAnswer a = Get(d.http(), c.url, 1);
   if (c.id != nullptr) {
     EXPECT_EQ(a.status, 200);
     EXPECT_EQ(Requests(), std::vector<std::string>{GetOrderRequest(c.id)});
@@ -94,7 +94,7 @@ TEST_P(OrderAnswer, GivesStatusAndBody) {
   const AnswerCase& c = GetParam();
   xml.Script("GetOrder", c.answer);
   Delivery d = Open();
-  const HttpAnswer a = Get(d.http.get(), "/zolo_getorder/1.xml");
+  const HttpAnswer a = Get(d.http(), "/zolo_getorder/1.xml");
   EXPECT_EQ(a.status, c.status);
   if (c.status == 200) {
     EXPECT_NE(a.body.find(c.body), std::string::npos) << a.body;
@@ -145,7 +145,7 @@ std::string WithoutLayoutBetweenTags(const std::string& body) {
 TEST_F(DeliveryHttp, OpenOrderBodyIsSlimUtf8WithCrLfLines) {
   xml.Script("GetOrder", OpenOrder("G1"));
   Delivery d = Open();
-  const std::string body = Get(d.http.get(), "/zolo_getorder/1.xml").body;
+  const std::string body = Get(d.http(), "/zolo_getorder/1.xml").body;
   for (const char* gone : {"code=", "uni=", "price=", "state=", "Station", "guid=\"x\"",
                            "guid=\"d1\"", "name=\"Tea\"", "finished", "totalPieces"}) {
     EXPECT_EQ(body.find(gone), std::string::npos) << gone << " in " << body;
@@ -166,7 +166,7 @@ TEST_F(DeliveryHttp, OpenOrderBodyIsSlimUtf8WithCrLfLines) {
 TEST_F(DeliveryHttp, RealisticOrderArrivesSlim) {
   xml.Script("GetOrder", Fixture("answer_open_order.xml"));
   Delivery d = Open();
-  const HttpAnswer a = Get(d.http.get(), "/zolo_getorder/A-17.xml");
+  const HttpAnswer a = Get(d.http(), "/zolo_getorder/A-17.xml");
   ASSERT_EQ(a.status, 200);
   const std::string& body = a.body;
   EXPECT_NE(body.find("<Order guid=\"{5B1E2C64-8A0F-4E8B-9C1D-2F6A7B3C4D01}\" version=\"7\">"),
@@ -194,7 +194,7 @@ TEST_F(DeliveryHttp, RealisticOrderArrivesSlim) {
 
 TEST_F(DeliveryHttp, FailedQueryIsLoggedUnstamped) {
   Delivery d = Open();  // the host answers nothing
-  EXPECT_EQ(Get(d.http.get(), "/zolo_getorder/1.xml").status, 404);
+  EXPECT_EQ(Get(d.http(), "/zolo_getorder/1.xml").status, 404);
   bool found = false;
   for (const std::string& line : LogLines())
     found |= line.rfind("Exception in GetResXML: ", 0) == 0;
@@ -208,7 +208,7 @@ TEST_F(DeliveryHttp, WithoutXmlInterfaceTheQueryFails) {
     host.served = {{qp6::IID_iQP6XMLInterface, served}};
     xml.Script("GetOrder", OpenOrder("G1"));
     Delivery d = Open();
-    const HttpAnswer a = Get(d.http.get(), "/zolo_getorder/1.xml");
+    const HttpAnswer a = Get(d.http(), "/zolo_getorder/1.xml");
     EXPECT_EQ(a.status, 404) << served.status;
     EXPECT_EQ(a.body, " ") << served.status;
     EXPECT_TRUE(Requests().empty()) << served.status;
@@ -226,11 +226,10 @@ TEST_F(DeliveryHttp, HostFailuresNeverReachTheHost) {
   xml.Script("VoidOrder",
              hostsim::ScriptXml::Scripted{std::string("<ok/>"), "host fault in VoidOrder"});
   Delivery d = Open();
-  const HttpAnswer got = Get(d.http.get(), "/zolo_getorder/1.xml", 200);
+  const HttpAnswer got = Get(d.http(), "/zolo_getorder/1.xml", 200);
   EXPECT_EQ(got.status, 404);
   EXPECT_EQ(got.body, " ");
-  EXPECT_EQ(Get2(d.http2.get(), RequestDocument("/zolo_getorder/1.xml", "DELETE"), 777).status,
-            777);
+  EXPECT_EQ(Get2(d.http2(), RequestDocument("/zolo_getorder/1.xml", "DELETE"), 777).status, 777);
   const std::string log = LogText();
   EXPECT_NE(log.find("Exception in GetResXML: host fault in GetOrder"), std::string::npos) << log;
   EXPECT_NE(log.find("Exception in DeleteOrder: host fault in VoidOrder"), std::string::npos)
@@ -249,11 +248,11 @@ TEST_F(DeliveryHttp, FailingResponseStreamGives500) {
   hostsim::MemoryStream response;
   response.FailWith("disk full");
   std::int32_t status = 200;
-  d.http->getHTTPContent(u"/zolo_getorder/1.xml", 0, &request, &response, &status);
+  d.http()->getHTTPContent(u"/zolo_getorder/1.xml", 0, &request, &response, &status);
   EXPECT_EQ(status, 500);
   status = 200;
   const std::string doc = RequestDocument("/zolo_getorder/1.xml", "GET");
-  d.http2->getHTTPContent2(doc.c_str(), &request, &response, &status);
+  d.http2()->getHTTPContent2(doc.c_str(), &request, &response, &status);
   EXPECT_EQ(status, 500);
   EXPECT_EQ(response.refs.Value(), 1);
   const std::string log = LogText();
@@ -268,19 +267,19 @@ TEST_F(DeliveryHttp, MissingArgumentsAreRefused) {
   hostsim::MemoryStream response;
   const std::string doc = RequestDocument("/zolo_getorder/1.xml", "GET");
   std::int32_t status = 200;
-  d.http->getHTTPContent(nullptr, 0, nullptr, &response, &status);
+  d.http()->getHTTPContent(nullptr, 0, nullptr, &response, &status);
   EXPECT_EQ(status, 404) << "no URL";
   status = 200;
-  d.http->getHTTPContent(u"/zolo_getorder/1.xml", 0, nullptr, nullptr, &status);
+  d.http()->getHTTPContent(u"/zolo_getorder/1.xml", 0, nullptr, nullptr, &status);
   EXPECT_NE(status, 200) << "no response stream";
   status = 200;
-  d.http2->getHTTPContent2(nullptr, nullptr, &response, &status);
+  d.http2()->getHTTPContent2(nullptr, nullptr, &response, &status);
   EXPECT_NE(status, 200) << "no request document";
   status = 200;
-  d.http2->getHTTPContent2(doc.c_str(), nullptr, nullptr, &status);
+  d.http2()->getHTTPContent2(doc.c_str(), nullptr, nullptr, &status);
   EXPECT_NE(status, 200) << "no response stream";
-  d.http->getHTTPContent(u"/zolo_getorder/1.xml", 0, nullptr, &response, nullptr);
-  d.http2->getHTTPContent2(doc.c_str(), nullptr, &response, nullptr);
+  d.http()->getHTTPContent(u"/zolo_getorder/1.xml", 0, nullptr, &response, nullptr);
+  d.http2()->getHTTPContent2(doc.c_str(), nullptr, &response, nullptr);
   EXPECT_EQ(response.refs.Value(), 1);
 }
 
@@ -300,7 +299,7 @@ class DecodedUrl : public DeliveryHttp, public ::testing::WithParamInterface<Dec
 TEST_P(DecodedUrl, NamesTheOrder) {
   xml.Script("GetOrder", OpenOrder("G1"));
   Delivery d = Open();
-  const HttpAnswer a = Get2(d.http2.get(), RequestDocument(GetParam().url, ""));
+  const HttpAnswer a = Get2(d.http2(), RequestDocument(GetParam().url, ""));
   EXPECT_EQ(a.status, 200);
   EXPECT_EQ(Requests(), std::vector<std::string>{GetOrderRequest(GetParam().id)});
 }
@@ -319,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DeliveryHttp, DeleteVoidsAndKeepsTheHostsStatus) {
   Delivery d = Open();
   for (const char* method : {"DELETE", "delete", "DeLeTe"}) {
-    const HttpAnswer a = Get2(d.http2.get(), RequestDocument("/zolo_getorder/7.xml", method), 777);
+    const HttpAnswer a = Get2(d.http2(), RequestDocument("/zolo_getorder/7.xml", method), 777);
     EXPECT_EQ(a.status, 777) << method;
     EXPECT_TRUE(a.calls.empty()) << method;
   }
@@ -342,7 +341,7 @@ TEST_F(DeliveryHttp, RefusedRequestDocuments) {
        "Exception in getHTTPContent2: "},
   };
   for (const Refused& c : cases) {
-    const HttpAnswer a = Get2(d.http2.get(), c.request, 200);
+    const HttpAnswer a = Get2(d.http2(), c.request, 200);
     EXPECT_EQ(a.status, c.status) << c.request;
     EXPECT_TRUE(a.calls.empty()) << c.request;
     if (c.line.empty()) continue;
@@ -371,7 +370,7 @@ TEST_F(DeliveryHttp, DeleteOnLoadVoidsOnceAfterADeliveredOrderOnly) {
     scripted.Script("GetOrder", load.answer);
     // Appended: GCC 12 at -O2 warns of a false overlap in "L" + std::to_string(...).
     const std::string id = std::string("L").append(std::to_string(n++));
-    const HttpAnswer a = Get(d.http.get(), "/zolo_getorder/" + id + ".xml");
+    const HttpAnswer a = Get(d.http(), "/zolo_getorder/" + id + ".xml");
     EXPECT_EQ(a.status, load.status) << id;
     std::vector<std::string> sent;
     for (const auto& r : scripted.Requests()) sent.push_back(r.bytes);
@@ -384,7 +383,7 @@ TEST_F(DeliveryHttp, DeleteOnLoadVoidsOnceAfterADeliveredOrderOnly) {
   // getHTTPContent2 leaves voiding to a DELETE of its own.
   host.served = {{qp6::IID_iQP6XMLInterface, {&xml, QP6_S_OK}}};
   xml.Script("GetOrder", OpenOrder("G1"));
-  EXPECT_EQ(Get2(d.http2.get(), RequestDocument("/zolo_getorder/G.xml", "GET")).status, 200);
+  EXPECT_EQ(Get2(d.http2(), RequestDocument("/zolo_getorder/G.xml", "GET")).status, 200);
   EXPECT_EQ(CountRequests("VoidOrder"), 0u);
 }
 
@@ -393,8 +392,8 @@ TEST_F(DeliveryHttp, DeleteOnLoadVoidsOnceAfterADeliveredOrderOnly) {
 TEST_F(DeliveryHttp, IdsReachTheHostUnchangedInBothAttributes) {
   xml.Script("GetOrder", OpenOrder("G1"));
   Delivery d = Open();
-  EXPECT_EQ(Get(d.http.get(), "/zolo_getorder/a&b\"c'd<e>f.xml").status, 200);
-  Get2(d.http2.get(), RequestDocument("/zolo_getorder/a%26b%22c.xml", "DELETE"));
+  EXPECT_EQ(Get(d.http(), "/zolo_getorder/a&b\"c'd<e>f.xml").status, 200);
+  Get2(d.http2(), RequestDocument("/zolo_getorder/a%26b%22c.xml", "DELETE"));
   EXPECT_EQ(Requests(),
             (std::vector<std::string>{GetOrderRequest("a&amp;b&quot;c&apos;d&lt;e&gt;f"),
                                       VoidOrderRequest("a&amp;b&quot;c", 0, -1)}));
@@ -405,7 +404,7 @@ TEST_F(DeliveryHttp, IdsReachTheHostUnchangedInBothAttributes) {
 TEST_F(DeliveryHttp, LevelTwoLogsTheSixLinesOfAQueryInOrder) {
   xml.Script("GetOrder", OpenOrder("G1"));
   Delivery d = Open();
-  const std::string body = Get(d.http.get(), "/zolo_getorder/1.xml").body;
+  const std::string body = Get(d.http(), "/zolo_getorder/1.xml").body;
   std::string why;
   EXPECT_TRUE(InOrder(LogText(),
                       {" url /zolo_getorder/1.xml, extid=1",
@@ -422,8 +421,8 @@ TEST_F(DeliveryHttp, LevelOneLeavesOutTheXmlTraffic) {
   host.intParams[1] = 1;
   xml.Script("GetOrder", OpenOrder("G1"));
   Delivery d = Open();
-  Get(d.http.get(), "/zolo_getorder/1.xml");
-  Get2(d.http2.get(), RequestDocument("/zolo_getorder/1.xml", "DELETE"));
+  Get(d.http(), "/zolo_getorder/1.xml");
+  Get2(d.http2(), RequestDocument("/zolo_getorder/1.xml", "DELETE"));
   const std::string log = LogText();
   std::string why;
   EXPECT_TRUE(InOrder(log, {" url /zolo_getorder/1.xml, extid=1", " extid=1, result="}, &why))

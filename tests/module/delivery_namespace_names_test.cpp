@@ -34,7 +34,7 @@ TEST_P(NamespaceNameTest, TheBodyReadsBackWithTheSameName) {
                                             "</Session></Order>")
                  .Text());
   Delivery d = Open();
-  const HttpAnswer a = Get(d.http.get(), "/zolo_getorder/1.xml");
+  const HttpAnswer a = Get(d.http(), "/zolo_getorder/1.xml");
   ASSERT_EQ(a.status, 200) << a.body << LogText();
   for (const char* element : {"Dish", "p:Note"}) {
     try {

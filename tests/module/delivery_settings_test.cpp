@@ -36,15 +36,14 @@ TEST_P(DeliverySettings, ShowInTheVoidCommand) {
   Delivery d = Open();
 
   // A delivered order is voided only in the delete-on-load mode, right after the order query.
-  const HttpAnswer got = Get(d.http.get(), "/zolo_getorder/A1.xml");
+  const HttpAnswer got = Get(d.http(), "/zolo_getorder/A1.xml");
   EXPECT_EQ(got.status, 200);
   std::vector<std::string> expected = {GetOrderRequest("A1")};
   if (c.voidsOnLoad) expected.push_back(VoidOrderRequest("A1", c.reason, c.station));
   EXPECT_EQ(Requests(), expected);
 
   // A DELETE always sends the void, with the configured reason and station.
-  const HttpAnswer deleted =
-      Get2(d.http2.get(), RequestDocument("/zolo_getorder/B2.xml", "DELETE"));
+  const HttpAnswer deleted = Get2(d.http2(), RequestDocument("/zolo_getorder/B2.xml", "DELETE"));
   EXPECT_EQ(Requests().back(), VoidOrderRequest("B2", c.reason, c.station));
 }
 

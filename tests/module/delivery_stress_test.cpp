@@ -152,13 +152,13 @@ class DeliveryStress : public BoundaryTest {
     const std::string url = "/zolo_getorder/" + r.id + ".xml";
     switch (r.kind) {
       case Request::kGet:
-        r.answer = Get(d.http.get(), url);
+        r.answer = Get(d.http(), url);
         break;
       case Request::kGet2:
-        r.answer = Get2(d.http2.get(), RequestDocument(url, "GET"));
+        r.answer = Get2(d.http2(), RequestDocument(url, "GET"));
         break;
       case Request::kDelete2:
-        r.answer = Get2(d.http2.get(), RequestDocument(url, "DELETE"), kHostStatus);
+        r.answer = Get2(d.http2(), RequestDocument(url, "DELETE"), kHostStatus);
         break;
     }
     return r;

@@ -34,7 +34,7 @@ TEST_F(DeliveryThreads, EightThreadsEachGetTheirOwnOrder) {
     threads.emplace_back([&, t] {
       const std::string url = "/zolo_getorder/T" + std::to_string(t) + ".xml";
       for (int r = 0; r < kRounds; ++r)
-        answers[static_cast<std::size_t>(t)].push_back(Get(d.http.get(), url));
+        answers[static_cast<std::size_t>(t)].push_back(Get(d.http(), url));
     });
   }
   for (std::thread& thread : threads) thread.join();

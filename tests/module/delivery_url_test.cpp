@@ -55,16 +55,16 @@ std::string RepeatedPath(bool withXml) {
 TEST_F(DeliveryUrl, RepeatedPathPiecesWithoutSuffixAreUnsuitableOnBothInterfaces) {
   const std::string url = RepeatedPath(false);
   Delivery d = Open();
-  ExpectUnsuitable(Get(d.http.get(), url, 200), url, "getHTTPContent");
-  ExpectUnsuitable(Get2(d.http2.get(), RequestDocument(url, "GET"), 200), url, "getHTTPContent2");
+  ExpectUnsuitable(Get(d.http(), url, 200), url, "getHTTPContent");
+  ExpectUnsuitable(Get2(d.http2(), RequestDocument(url, "GET"), 200), url, "getHTTPContent2");
 }
 
 // The last path piece with room for an id before ".xml" is the one before the last.
 TEST_F(DeliveryUrl, RepeatedPathPiecesWithSuffixNameTheLastPiece) {
   const std::string url = RepeatedPath(true);
   Delivery d = Open();
-  EXPECT_EQ(Get(d.http.get(), url).status, 200);
-  EXPECT_EQ(Get2(d.http2.get(), RequestDocument(url, "GET")).status, 200);
+  EXPECT_EQ(Get(d.http(), url).status, 200);
+  EXPECT_EQ(Get2(d.http2(), RequestDocument(url, "GET")).status, 200);
   EXPECT_EQ(Requests(), std::vector<std::string>(2, GetOrderRequest("zolo_getorder/")));
 }
 
@@ -73,10 +73,10 @@ TEST_F(DeliveryUrl, RepeatedPathPiecesWithSuffixNameTheLastPiece) {
 TEST_F(DeliveryUrl, WhiteSpaceInAnIdReachesTheHostAsItCame) {
   Delivery d = Open();
   // The rule keeps what follows the match, line breaks included, as part of the id.
-  EXPECT_EQ(GetUnits(d.http.get(), u"/zolo_getorder/a\tb.xml\nc\rd", 0).status, 200);
+  EXPECT_EQ(GetUnits(d.http(), u"/zolo_getorder/a\tb.xml\nc\rd", 0).status, 200);
   const std::string decoded = "%2Fzolo_getorder%2Fa%09b.xml%0Ac%0D%0Ad";
-  EXPECT_EQ(Get2(d.http2.get(), RequestDocument(decoded, "GET")).status, 200);
-  Get2(d.http2.get(), RequestDocument(decoded, "DELETE"));
+  EXPECT_EQ(Get2(d.http2(), RequestDocument(decoded, "GET")).status, 200);
+  Get2(d.http2(), RequestDocument(decoded, "DELETE"));
 
   const std::vector<std::string> ids = {"a\tb\nc\rd", "a\tb\nc\r\nd", "a\tb\nc\r\nd"};
   const std::vector<hostsim::ScriptXml::Received> sent = xml.Requests();
@@ -105,11 +105,10 @@ TEST_P(ForbiddenInId, MakesTheUrlUnsuitable) {
   Delivery d = Open();
   if (c.throughDocument) {
     const std::string url(c.url.begin(), c.url.end());  // ASCII: the escapes carry the rest
-    ExpectUnsuitable(Get2(d.http2.get(), RequestDocument(url, "GET"), 200), c.loggedUrl, "GET");
-    ExpectUnsuitable(Get2(d.http2.get(), RequestDocument(url, "DELETE"), 200), c.loggedUrl,
-                     "DELETE");
+    ExpectUnsuitable(Get2(d.http2(), RequestDocument(url, "GET"), 200), c.loggedUrl, "GET");
+    ExpectUnsuitable(Get2(d.http2(), RequestDocument(url, "DELETE"), 200), c.loggedUrl, "DELETE");
   } else {
-    ExpectUnsuitable(GetUnits(d.http.get(), c.url, 200), c.loggedUrl, "getHTTPContent");
+    ExpectUnsuitable(GetUnits(d.http(), c.url, 200), c.loggedUrl, "getHTTPContent");
   }
 }
 
@@ -143,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A U+0000 that the match swallows leaves a good id, and the URL line keeps what follows it.
 TEST_F(DeliveryUrl, NulOutsideTheIdLeavesTheUrlLineWhole) {
   Delivery d = Open();
-  EXPECT_EQ(Get2(d.http2.get(), RequestDocument("%00/zolo_getorder/1.xml", "GET")).status, 200);
+  EXPECT_EQ(Get2(d.http2(), RequestDocument("%00/zolo_getorder/1.xml", "GET")).status, 200);
   EXPECT_EQ(Requests(), std::vector<std::string>{GetOrderRequest("1")});
   std::string why;
   EXPECT_TRUE(InOrder(LogText(), {" url %00/zolo_getorder/1.xml, extid=1"}, &why)) << why;

@@ -126,7 +126,8 @@ TEST_F(ObjectTest, DoneDllWhileAnObjectIsHeld) {
   module->DONEDLL();
 
   // The host unloads the module; the module keeps its own file loaded for the held object.
-  module.reset();
+  module = nullptr;
+  hostSession.reset();
   if (!ModuleMapped()) {
     static_cast<void>(held.detach());  // its code is gone: releasing would crash the test
     FAIL() << "the module was unloaded while the host still held an object";

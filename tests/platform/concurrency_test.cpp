@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "UnderWine.h"
+#include "HostSystem.h"
 #include "XmlTestSupport.h"
 #include "platform/xmlthread.h"
 
@@ -49,7 +49,7 @@ ThreadOutcome RunOnOneThread(int index, const std::string& answer) {
 }
 
 TEST(XmlConcurrency, ThreadsKeepTheirMessagesAndResultsApart) {
-  if (hostsim::UnderWine()) {
+  if (hostsim::os::UnderWine()) {
     GTEST_SKIP() << "wine's MSXML words its messages unlike libxml2 and stops no transformation "
                     "at xsl:message";
   }

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "UnderWine.h"
+#include "HostSystem.h"
 #include "XmlTestSupport.h"
 
 namespace {
@@ -133,7 +133,8 @@ TEST(XmlTransform, AStylesheetReadsAsItsPlainText) {
 // process-wide error function, which is the host's. A failed transformation carries the
 // library's own words.
 TEST(XmlTransform, FailuresCarryTheLibrarysMessage) {
-  if (hostsim::UnderWine()) GTEST_SKIP() << "wine's MSXML reports no failure for these stylesheets";
+  if (hostsim::os::UnderWine())
+    GTEST_SKIP() << "wine's MSXML reports no failure for these stylesheets";
   struct Case {
     std::string stylesheet;
     const char* expectedPart;

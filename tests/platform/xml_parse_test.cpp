@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "UnderWine.h"
+#include "HostSystem.h"
 #include "XmlTestSupport.h"
 
 namespace {
@@ -156,7 +156,7 @@ TEST(XmlParse, ANulCharacterIsNotWellFormed) {
 // Well-formed XML that breaks the namespace rules is refused as not well-formed.
 TEST(XmlParse, NamespaceErrorsAreNotWellFormed) {
   // wine's MSXML reads an undeclared prefix (see the README's "Windows DLL").
-  if (hostsim::UnderWine()) GTEST_SKIP() << "wine's MSXML reads these documents";
+  if (hostsim::os::UnderWine()) GTEST_SKIP() << "wine's MSXML reads these documents";
   for (const char* text : {"<p:a/>", "<a p:x=\"1\"/>", "<a xmlns:xmlns=\"urn:x\"/>",
                            "<a xmlns:p=\"urn:a\" xmlns:q=\"urn:a\" p:x=\"1\" q:x=\"2\"/>"}) {
     EXPECT_THROW(XmlDocument::ParseText(Utf16(text)), XmlError) << text;

@@ -3,11 +3,8 @@
 // winsock2.h before windows.h, which would otherwise bring in the old winsock.h.
 #include <windows.h>
 
-#include <shellapi.h>
-
 #include <algorithm>
 #include <cstdlib>
-#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -59,73 +56,6 @@ bool WriteAll(HANDLE file, const std::string& bytes) {
 }
 
 }  // namespace
-
-std::vector<std::string> Arguments(int, char**) {
-  int count = 0;
-  LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-  if (wide == nullptr) return {};
-  std::vector<std::string> args;
-  for (int i = 1; i < count; ++i) {
-    const std::wstring arg(wide[i]);
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, arg.data(), static_cast<int>(arg.size()),
-                                           nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(std::max(size, 0)), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, arg.data(), static_cast<int>(arg.size()), utf8.data(), size,
-                          nullptr, nullptr);
-    args.push_back(std::move(utf8));
-  }
-  ::LocalFree(wide);
-  return args;
-}
-
-namespace {
-
-// The text in the ANSI code page; nullopt when the code page lacks one of its characters.
-std::optional<std::string> InAnsiCodePage(const std::wstring& text) {
-  if (text.empty()) return std::string();
-  BOOL lossy = FALSE;
-  const int size = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(),
-                                         static_cast<int>(text.size()), nullptr, 0, nullptr, &lossy);
-  if (size <= 0 || lossy) return std::nullopt;
-  std::string ansi(static_cast<std::size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()),
-                        ansi.data(), size, nullptr, nullptr);
-  return ansi;
-}
-
-}  // namespace
-
-std::string HostText(const fs::path& file, const std::string&) {
-  if (auto whole = InAnsiCodePage(file.wstring())) return *whole;
-  // The file may not exist yet: its folder does, and has a short name.
-  const std::wstring folder = file.parent_path().wstring();
-  std::vector<wchar_t> shortName(MAX_PATH);
-  DWORD length = ::GetShortPathNameW(folder.c_str(), shortName.data(),
-                                     static_cast<DWORD>(shortName.size()));
-  if (length >= shortName.size()) {
-    shortName.resize(length + 1);
-    length = ::GetShortPathNameW(folder.c_str(), shortName.data(),
-                                 static_cast<DWORD>(shortName.size()));
-  }
-  if (length == 0 || length >= shortName.size()) return {};
-  const auto shortFolder = InAnsiCodePage(std::wstring(shortName.data(), length));
-  const auto name = InAnsiCodePage(file.filename().wstring());
-  if (!shortFolder || !name) return {};
-  return *shortFolder + "\\" + *name;
-}
-
-fs::path ExecutablePath(const char* argv0) {
-  std::vector<wchar_t> name(MAX_PATH);
-  while (true) {
-    const DWORD length =
-        ::GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
-    if (length == 0) return fs::path(argv0);
-    if (length < name.size()) return fs::path(std::wstring(name.data(), length));
-    name.resize(name.size() * 2);
-  }
-}
-
-const char* ModuleFileName() { return "zolodlv.dll"; }
 
 // Both the process environment and the C run time's copy of it, whichever the module reads.
 void SetEnvironment(const std::string& name, const std::string& value) {

@@ -51,8 +51,8 @@ TEST_P(DeliveryComThread, RaisesTheHostThreadsCountOncePerStepThatReadsXml) {
   // A thread of the host's that has not used COM before.
   std::thread hostThread([&] {
     before = ComInitialisations();
-    status = c.second ? Get2(d.http2.get(), RequestDocument(c.url, c.method)).status
-                      : Get(d.http.get(), c.url).status;
+    status = c.second ? Get2(d.http2(), RequestDocument(c.url, c.method)).status
+                      : Get(d.http(), c.url).status;
     after = ComInitialisations();
   });
   hostThread.join();
