@@ -53,9 +53,19 @@ endfunction()
 zolodlv_text_for_people(${PROJECT_SOURCE_DIR}/LICENSE ${ZOLODLV_PACKAGE_FILES_DIR}/LICENSE)
 zolodlv_text_for_people(${PROJECT_SOURCE_DIR}/CHANGELOG.md
                         ${ZOLODLV_PACKAGE_FILES_DIR}/CHANGELOG.md)
+# SECURITY.md as shipped names the release's own channel, from cmake/ProductInfo.cmake.
+if(ZOLODLV_SECURITY_CONTACT STREQUAL "")
+  set(security_channel "Report a vulnerability privately to whoever gave you this package: it was
+built without a security contact")
+else()
+  set(security_channel "Report a vulnerability privately to this release's security contact:
+${ZOLODLV_SECURITY_CONTACT}")
+endif()
 zolodlv_text_for_people(${PROJECT_SOURCE_DIR}/SECURITY.md ${ZOLODLV_PACKAGE_FILES_DIR}/SECURITY.md
-  "The security contact of a release is named in the SECURITY.md of its package."
-  "The security contact of this release: ${ZOLODLV_SECURITY_CONTACT_TEXT}.")
+  "Report a vulnerability privately, through the repository's private vulnerability reporting
+(the \"Security\" tab, \"Report a vulnerability\"). The SECURITY.md in a release's package names
+that release's security contact instead"
+  "${security_channel}")
 
 # The licences of what the linker put into the shipped programs, made from their maps after
 # every link: the DLL's, and the site check's when it is built.
