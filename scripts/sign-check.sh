@@ -25,9 +25,10 @@ for needed in "${package_build}/CPackConfig.cmake" "${simulator_build}/bin/qp6-h
 done
 bash scripts/deps.sh mingw32
 
-# A signed release names its contacts; these stand for a maker's.
+# A signed release names its contacts; these stand for a maker's, and for its web page.
 support_contact="support@example.invalid"
 security_contact="security@example.invalid"
+product_url="https://zolodlv.example.invalid/"
 
 # The certificate lives for two days and only in this folder; the password file is readable by
 # its owner alone and the password is on no command line.
@@ -54,7 +55,7 @@ sign_and_check_package() {
   cmake "${package_build}" -DZOLODLV_SIGN_PKCS12="$(pwd)/${work}/signer.p12" \
         -DZOLODLV_SIGN_PASSWORD_FILE="$(pwd)/${work}/password.txt" \
         -DZOLODLV_SUPPORT_CONTACT="${support_contact}" \
-        -DZOLODLV_SECURITY_CONTACT="${security_contact}" >/dev/null
+        -DZOLODLV_SECURITY_CONTACT="${security_contact}" -DZOLODLV_PRODUCT_URL="${product_url}" >/dev/null
   local members version
   members="$(cpack_value CPACK_ZOLODLV_MEMBERS)"
   members="${members%;SHA256SUMS}"
@@ -68,7 +69,7 @@ sign_and_check_package() {
 
 unsign() {
   cmake "${package_build}" -DZOLODLV_SIGN_PKCS12= -DZOLODLV_SIGN_PASSWORD_FILE= \
-        -DZOLODLV_SUPPORT_CONTACT= -DZOLODLV_SECURITY_CONTACT= >/dev/null
+        -DZOLODLV_SUPPORT_CONTACT= -DZOLODLV_SECURITY_CONTACT= -DZOLODLV_PRODUCT_URL= >/dev/null
 }
 
 # Signing without the contacts stops at configure.
@@ -165,6 +166,12 @@ signed_over_unsigned() {
   local unsigned_code signed_code
   unsigned_code="$(msi_property "${unsigned_msi}" ProductCode)"
   signed_code="$(msi_property "${signed_msi}" ProductCode)"
+  # Programs and Features links to the maker's page and to support.
+  if [ "$(msi_property "${signed_msi}" ARPURLINFOABOUT)" != "${product_url}" ] ||
+     [ "$(msi_property "${signed_msi}" ARPHELPLINK)" != "mailto:${support_contact}" ]; then
+    echo "FAILED: the signed MSI links to [$(msi_property "${signed_msi}" ARPURLINFOABOUT)] and [$(msi_property "${signed_msi}" ARPHELPLINK)]" >&2
+    failures=$((failures + 1))
+  fi
   if [ "$(msi_property "${unsigned_msi}" ProductVersion)" != "$(msi_property "${signed_msi}" ProductVersion)" ] ||
      [ "${unsigned_code}" = "${signed_code}" ]; then
     echo "FAILED: the signed and the unsigned MSI are not two products of one version" >&2
@@ -176,8 +183,9 @@ signed_over_unsigned() {
     local what="${step%%:*}" rest="${step#*:}"
     local msi="${rest%%:*}" folder_argument="${rest#*:}"
     status=0
-    "${wine_env[@]}" wine msiexec /i "$(winepath -w "${msi}")" ${folder_argument:+"${folder_argument}"} \
-      /qn /norestart REBOOT=ReallySuppress /l*v "$(winepath -w "${work}/${what}.log")" >/dev/null 2>&1 || status=$?
+    "${wine_env[@]}" wine msiexec /i "$("${wine_env[@]}" winepath -w "${msi}")" ${folder_argument:+"${folder_argument}"} \
+      /qn /norestart REBOOT=ReallySuppress /l*v "$("${wine_env[@]}" winepath -w "${work}/${what}.log")" \
+      >/dev/null 2>&1 || status=$?
     if [ "${status}" -ne 0 ]; then
       echo "FAILED: msiexec /i of the ${what} MSI ended with ${status}" >&2
       failures=$((failures + 1))
