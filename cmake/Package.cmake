@@ -13,16 +13,22 @@ include(Signing)
 
 # Files made for the package at build time, beside the sources' own.
 set(ZOLODLV_PACKAGE_FILES_DIR ${PROJECT_BINARY_DIR}/package-files)
+# A build that is no release says so in its version (13.0.4711.815-dev, cmake/BuildVersion.cmake).
 if(ZOLODLV_SIGN_PKCS12)
-  set(ZOLODLV_PACKAGE_NAME zolodlv-${PROJECT_VERSION}-win32)
+  set(ZOLODLV_PACKAGE_NAME zolodlv-${ZOLODLV_VERSION}-win32)
 else()
-  set(ZOLODLV_PACKAGE_NAME zolodlv-${PROJECT_VERSION}-win32-unsigned)
+  set(ZOLODLV_PACKAGE_NAME zolodlv-${ZOLODLV_VERSION}-win32-unsigned)
+endif()
+# The MSI's file name, as INSTALL.txt's commands give it.
+set(ZOLODLV_MSI_FILE_NAME ${ZOLODLV_PACKAGE_NAME}.msi)
+if(ZOLODLV_RELEASED)
+  set(ZOLODLV_RELEASE_TEXT "release ${ZOLODLV_VERSION}")
+else()
+  set(ZOLODLV_RELEASE_TEXT "${ZOLODLV_VERSION}: no release, a build of source tree ${ZOLODLV_SOURCE_TREE}")
 endif()
 
 # The documents for people, with Windows line ends for Notepad; INSTALL.txt with the version
-# of project(), the contacts of cmake/ProductInfo.cmake and the MSI's product code.
-include(MsiCodes)
-zolodlv_msi_product_code(${ZOLODLV_MSI_UPGRADE_CODE} ${PROJECT_VERSION} ZOLODLV_MSI_PRODUCT_CODE)
+# (cmake/BuildVersion.cmake), the file names and the contacts of cmake/ProductInfo.cmake.
 configure_file(${PROJECT_SOURCE_DIR}/docs/INSTALL.txt ${ZOLODLV_PACKAGE_FILES_DIR}/INSTALL.txt
                @ONLY NEWLINE_STYLE CRLF)
 # Copies `source` to `output` with CR LF line ends, each `old` text replaced by its `new`
@@ -47,9 +53,19 @@ endfunction()
 zolodlv_text_for_people(${PROJECT_SOURCE_DIR}/LICENSE ${ZOLODLV_PACKAGE_FILES_DIR}/LICENSE)
 zolodlv_text_for_people(${PROJECT_SOURCE_DIR}/CHANGELOG.md
                         ${ZOLODLV_PACKAGE_FILES_DIR}/CHANGELOG.md)
+# SECURITY.md as shipped names the release's own channel, from cmake/ProductInfo.cmake.
+if(ZOLODLV_SECURITY_CONTACT STREQUAL "")
+  set(security_channel "Report a vulnerability privately to whoever gave you this package: it was
+built without a security contact")
+else()
+  set(security_channel "Report a vulnerability privately to this release's security contact:
+${ZOLODLV_SECURITY_CONTACT}")
+endif()
 zolodlv_text_for_people(${PROJECT_SOURCE_DIR}/SECURITY.md ${ZOLODLV_PACKAGE_FILES_DIR}/SECURITY.md
-  "The security contact of a release is named in the SECURITY.md of its package."
-  "The security contact of this release: ${ZOLODLV_SECURITY_CONTACT_TEXT}.")
+  "Report a vulnerability privately, through the repository's private vulnerability reporting
+(the \"Security\" tab, \"Report a vulnerability\"). The SECURITY.md in a release's package names
+that release's security contact instead"
+  "${security_channel}")
 
 # The licences of what the linker put into the shipped programs, made from their maps after
 # every link: the DLL's, and the site check's when it is built.
@@ -73,7 +89,7 @@ add_custom_command(
   OUTPUT ${notices}
   COMMAND ${CMAKE_COMMAND} -DTARGETS=${notice_targets} -DMAPS=${notice_maps}
           -DLINK_DIRS=${notice_link_dirs} -DBINARY_DIR=${PROJECT_BINARY_DIR}
-          -DFOREIGN_PREFIXES=${ZOLODLV_MINGW_PREFIX} -DVERSION=${PROJECT_VERSION}
+          -DFOREIGN_PREFIXES=${ZOLODLV_MINGW_PREFIX} -DVERSION=${ZOLODLV_VERSION}
           -DOUTPUT=${notices} -P ${PROJECT_SOURCE_DIR}/cmake/ThirdPartyNotices.cmake
   DEPENDS ${notice_depends} ${PROJECT_SOURCE_DIR}/cmake/ThirdPartyNotices.cmake
           ${PROJECT_SOURCE_DIR}/cmake/NoticeComponents.cmake
@@ -122,7 +138,7 @@ set(CPACK_GENERATOR External)
 set(CPACK_EXTERNAL_ENABLE_STAGING ON)
 set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/PackageRelease.cmake)
 set(CPACK_PACKAGE_NAME zolodlv)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VERSION ${ZOLODLV_VERSION})
 set(CPACK_PACKAGE_FILE_NAME ${ZOLODLV_PACKAGE_NAME})
 # The members sit at the archive's top, as they go into the host's folder.
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)

@@ -1,6 +1,7 @@
 # The date of the release's files, `package_epoch` (seconds since 1970, UTC): SOURCE_DATE_EPOCH
-# when it is set, else the time of the source tree's last commit, else, in a source archive
-# without git, midnight UTC of the newest release in CHANGELOG.md.
+# when it is set, else the time of the source tree's last commit (from git, or from the stamp
+# that git archive writes into a source archive, cmake/SourceIdentity.cmake), else, in a source
+# folder without either, midnight UTC of the newest release in CHANGELOG.md.
 
 # Days since 1970-01-01 of a civil date (the proleptic Gregorian calendar).
 function(zolodlv_days_from_civil year month day out)
@@ -20,30 +21,17 @@ function(zolodlv_days_from_civil year month day out)
   set(${out} ${days} PARENT_SCOPE)
 endfunction()
 
+include(${CMAKE_CURRENT_LIST_DIR}/SourceIdentity.cmake)
 set(package_epoch "$ENV{SOURCE_DATE_EPOCH}")
 if(package_epoch STREQUAL "")
-  # Only the source tree's own checkout counts: a source archive unpacked inside some other
-  # repository must not take that repository's date.
-  execute_process(COMMAND git -C "${CPACK_ZOLODLV_SOURCE_DIR}" rev-parse --show-toplevel
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE top ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
-  file(REAL_PATH "${CPACK_ZOLODLV_SOURCE_DIR}" source_dir)
-  if(rc EQUAL 0 AND NOT top STREQUAL "")
-    file(REAL_PATH "${top}" top)
-  endif()
-  if(rc EQUAL 0 AND top STREQUAL source_dir)
-    execute_process(COMMAND git -C "${CPACK_ZOLODLV_SOURCE_DIR}" log -1 --format=%ct
-                    RESULT_VARIABLE rc OUTPUT_VARIABLE package_epoch ERROR_QUIET
-                    OUTPUT_STRIP_TRAILING_WHITESPACE)
-    if(NOT rc EQUAL 0)
-      set(package_epoch "")
-    endif()
-  endif()
+  zolodlv_source_identity("${CPACK_ZOLODLV_SOURCE_DIR}" "${CPACK_TOPLEVEL_DIRECTORY}/source-identity"
+                          source_tree package_epoch)
 endif()
 if(package_epoch STREQUAL "")
   file(STRINGS "${CPACK_ZOLODLV_SOURCE_DIR}/CHANGELOG.md" released
        REGEX "^## \\[[0-9.]+\\] - [0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]$")
   if(NOT released)
-    message(FATAL_ERROR "${CPACK_ZOLODLV_SOURCE_DIR} is no git checkout and its CHANGELOG.md "
+    message(FATAL_ERROR "${CPACK_ZOLODLV_SOURCE_DIR} is no git checkout or archive and its CHANGELOG.md "
                         "names no release date: set SOURCE_DATE_EPOCH")
   endif()
   list(GET released 0 newest)

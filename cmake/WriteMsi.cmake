@@ -1,7 +1,11 @@
 # Builds the MSI from the staged package (CPack's External generator, after the ZIP): fills in
-# cmake/zolodlv.wxs.in, has wixl build it, dates its summary with `package_epoch` and gives it
-# a package code made from its files (wixl writes the time and a random code there), and signs
-# it when the DLL is signed. The same staged files give the same bytes, signature aside.
+# cmake/zolodlv.wxs.in, has wixl build it, and mends with msibuild what wixl writes otherwise:
+# the summary's dates (`package_epoch`, where wixl writes the time), the programs' versions and
+# languages (wixl reads no version resource), no MsiFileHash for them (Windows Installer compares
+# a versioned file by its version), and the folder-keeping component made permanent. Then the
+# ProductCode and the package code are made from a hash of the finished database, so that a
+# database that differs in any table or stream is another package of another product, and the
+# same staged files always give the same bytes. Last, it is signed when the DLL is.
 
 if(NOT CPACK_ZOLODLV_WIXL OR NOT CPACK_ZOLODLV_MSIBUILD)
   message(FATAL_ERROR "the MSI needs wixl and msitools' msibuild (Debian packages wixl and "
@@ -28,38 +32,62 @@ function(product_guid name out)
   set(${out} "${guid}" PARENT_SCOPE)
 endfunction()
 
-set(MSI_COMPONENTS "")
-set(versioned)
+# msibuild on the MSI with `arguments`; `what` names the step for its failure.
+function(msibuild what)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC ${CPACK_ZOLODLV_MSIBUILD} "${msi_file}"
+                          ${ARGN}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "msibuild could not ${what} ${msi_file}:\n${out}")
+  endif()
+endfunction()
+
+# The components: zolodlv.dll into the host's folder, every other file into the product's.
+set(MSI_MODULE_COMPONENTS "")
+set(MSI_PRODUCT_COMPONENTS "")
 set(MSI_COMPONENT_REFS "")
-set(content "")
+set(versioned)
 foreach(member IN LISTS CPACK_ZOLODLV_MSI_FILES)
   if(NOT EXISTS "${staged}/${member}")
     message(FATAL_ERROR "the MSI's file ${member} was not installed into ${staged}")
   endif()
   string(MAKE_C_IDENTIFIER "${member}" id)
   product_guid("component ${member}" guid)
-  # wixl reads no program's version resource: msibuild writes it below, so that Windows
-  # Installer treats the program as the versioned file it is.
   if(member MATCHES "\\.(dll|exe)$")
     list(APPEND versioned f_${id})
   endif()
-  string(APPEND MSI_COMPONENTS
+  set(component
     "          <Component Id=\"c_${id}\" Guid=\"${guid}\">\n"
     "            <File Id=\"f_${id}\" Name=\"${member}\" Source=\"${member}\" KeyPath=\"yes\"/>\n"
     "          </Component>\n")
+  if(member STREQUAL "zolodlv.dll")
+    string(APPEND MSI_MODULE_COMPONENTS ${component})
+  else()
+    string(APPEND MSI_PRODUCT_COMPONENTS ${component})
+  endif()
   string(APPEND MSI_COMPONENT_REFS "      <ComponentRef Id=\"c_${id}\"/>\n")
-  file(SHA256 "${staged}/${member}" hash)
-  string(APPEND content "${hash}  ${member}\n")
 endforeach()
+
 set(MSI_VERSION "${CPACK_ZOLODLV_MSI_VERSION}")
 set(MSI_UPGRADE_CODE "${CPACK_ZOLODLV_MSI_UPGRADE_CODE}")
-zolodlv_msi_product_code("${MSI_UPGRADE_CODE}" "${MSI_VERSION}" MSI_PRODUCT_CODE)
-string(SHA256 content_hash "${content}")
-product_guid("package ${MSI_VERSION} ${content_hash}" MSI_PACKAGE_CODE)
+# Stands for both codes until the database is finished.
+set(MSI_PLACEHOLDER_CODE "00000000-0000-0000-0000-000000000000")
 product_guid("component install folder" MSI_FOLDER_COMPONENT)
+product_guid("component keep the module folder" MSI_KEEP_FOLDER_COMPONENT)
+xml_escape("${CPACK_ZOLODLV_MSI_PRODUCT_NAME}" MSI_PRODUCT_NAME)
 xml_escape("${CPACK_ZOLODLV_MSI_MANUFACTURER}" MSI_MANUFACTURER)
 xml_escape("${CPACK_ZOLODLV_MSI_SUPPORT}" MSI_SUPPORT)
 xml_escape("${CPACK_ZOLODLV_MSI_SECURITY}" MSI_SECURITY)
+# Programs and Features' links, where cmake/ProductInfo.cmake has them.
+set(MSI_LINKS "")
+function(add_link property value)
+  if(NOT value STREQUAL "")
+    xml_escape("${value}" value)
+    set(MSI_LINKS "${MSI_LINKS}    <Property Id=\"${property}\" Value=\"${value}\"/>\n" PARENT_SCOPE)
+  endif()
+endfunction()
+add_link(ARPHELPLINK "${CPACK_ZOLODLV_MSI_HELP_LINK}")
+add_link(ARPURLINFOABOUT "${CPACK_ZOLODLV_MSI_ABOUT_LINK}")
 configure_file("${CPACK_ZOLODLV_MSI_TEMPLATE}" "${msi_work}/zolodlv.wxs" @ONLY)
 
 file(REMOVE "${msi_file}")
@@ -71,26 +99,35 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "wixl could not build ${msi_file}:\n${out}")
 endif()
 
-# The summary's dates and package code, replaced through msibuild's table import, and the
-# programs' versions.
 execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC date -u -d @${package_epoch} "+%Y/%m/%d %H:%M:%S"
                 OUTPUT_VARIABLE date OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "could not write the date ${package_epoch}")
 endif()
-file(WRITE "${msi_work}/_SummaryInformation.idt"
-  "PropertyId\tValue\ni2\tl255\n_SummaryInformation\tPropertyId\n"
-  "9\t{${MSI_PACKAGE_CODE}}\n12\t${date}\n13\t${date}\n")
+function(write_summary package_code)
+  file(WRITE "${msi_work}/_SummaryInformation.idt"
+    "PropertyId\tValue\ni2\tl255\n_SummaryInformation\tPropertyId\n"
+    "9\t{${package_code}}\n12\t${date}\n13\t${date}\n")
+endfunction()
+write_summary(${MSI_PLACEHOLDER_CODE})
 set(queries)
 foreach(file_id IN LISTS versioned)
-  list(APPEND queries -q "UPDATE `File` SET `Version` = '${CPACK_ZOLODLV_MSI_FILE_VERSION}' WHERE `File` = '${file_id}'")
+  list(APPEND queries
+    -q "UPDATE `File` SET `Version` = '${CPACK_ZOLODLV_MSI_FILE_VERSION}', `Language` = '1033' WHERE `File` = '${file_id}'"
+    -q "DELETE FROM `MsiFileHash` WHERE `File_` = '${file_id}'")
 endforeach()
-execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC ${CPACK_ZOLODLV_MSIBUILD} "${msi_file}"
-                        -i "${msi_work}/_SummaryInformation.idt" ${queries}
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "msibuild could not date ${msi_file}:\n${out}")
-endif()
+# wixl has no Permanent attribute (msidbComponentAttributesPermanent).
+list(APPEND queries -q "UPDATE `Component` SET `Attributes` = 16 WHERE `Component` = 'KeepModuleFolder'")
+msibuild("mend" -i "${msi_work}/_SummaryInformation.idt" ${queries})
+
+file(SHA256 "${msi_file}" database_hash)
+product_guid("product ${database_hash}" product_code)
+product_guid("package ${database_hash}" package_code)
+write_summary(${package_code})
+msibuild("write the codes into" -i "${msi_work}/_SummaryInformation.idt"
+         -q "UPDATE `Property` SET `Value` = '{${product_code}}' WHERE `Property` = 'ProductCode'")
+message(STATUS "${msi_file}: ProductVersion ${MSI_VERSION}, ProductCode {${product_code}}, "
+               "package code {${package_code}}")
 
 if(CPACK_ZOLODLV_SIGN_COMMAND)
   file(REMOVE "${msi_file}.signed")

@@ -2,8 +2,10 @@
 # The signing check of CI: makes a throwaway self-signed code-signing certificate, shows that a
 # signed build without contacts stops, builds the release signed with it (with stand-in
 # contacts), checks the package (members, sums of the signed bytes, the DLL built plus a
-# signature) and the signatures of the DLL and the MSI (`osslsigncode verify`), and then serves
-# README's curl requests through the signed DLL under wine, with the Windows simulator.
+# signature) and the signatures of the DLL and the MSI (`osslsigncode verify`), installs the
+# signed MSI over the unsigned one of the same version under wine's msiexec (it replaces the
+# DLL), and then serves README's curl requests through the signed DLL under wine, with the
+# Windows simulator.
 #
 # Usage: scripts/sign-check.sh [PACKAGE_BUILD] [SIMULATOR_BUILD]
 #   PACKAGE_BUILD    a mingw32 tree whose package is signed here (default build/reproducible,
@@ -23,9 +25,10 @@ for needed in "${package_build}/CPackConfig.cmake" "${simulator_build}/bin/qp6-h
 done
 bash scripts/deps.sh mingw32
 
-# A signed release names its contacts; these stand for a maker's.
+# A signed release names its contacts; these stand for a maker's, and for its web page.
 support_contact="support@example.invalid"
 security_contact="security@example.invalid"
+product_url="https://zolodlv.example.invalid/"
 
 # The certificate lives for two days and only in this folder; the password file is readable by
 # its owner alone and the password is on no command line.
@@ -52,7 +55,7 @@ sign_and_check_package() {
   cmake "${package_build}" -DZOLODLV_SIGN_PKCS12="$(pwd)/${work}/signer.p12" \
         -DZOLODLV_SIGN_PASSWORD_FILE="$(pwd)/${work}/password.txt" \
         -DZOLODLV_SUPPORT_CONTACT="${support_contact}" \
-        -DZOLODLV_SECURITY_CONTACT="${security_contact}" >/dev/null
+        -DZOLODLV_SECURITY_CONTACT="${security_contact}" -DZOLODLV_PRODUCT_URL="${product_url}" >/dev/null
   local members version
   members="$(cpack_value CPACK_ZOLODLV_MEMBERS)"
   members="${members%;SHA256SUMS}"
@@ -66,7 +69,7 @@ sign_and_check_package() {
 
 unsign() {
   cmake "${package_build}" -DZOLODLV_SIGN_PKCS12= -DZOLODLV_SIGN_PASSWORD_FILE= \
-        -DZOLODLV_SUPPORT_CONTACT= -DZOLODLV_SECURITY_CONTACT= >/dev/null
+        -DZOLODLV_SUPPORT_CONTACT= -DZOLODLV_SECURITY_CONTACT= -DZOLODLV_PRODUCT_URL= >/dev/null
 }
 
 # Signing without the contacts stops at configure.
@@ -153,6 +156,55 @@ serve_readme_requests() {
   fi
 }
 
+# The signed MSI over the unsigned one of the same tree: another product of the same version,
+# which replaces the unsigned one and its DLL.
+msi_property() { msiinfo export "$1" Property | tr -d '\r' | awk -F'\t' -v p="$2" '$1 == p { print $2 }'; }
+signed_over_unsigned() {
+  local unsigned_msi="$1" signed_msi="$2" signed_dll="$3"
+  local folder_windows='C:\zolodlv sign test' status
+  local folder="$(pwd)/${simulator_build}/wineprefix/drive_c/zolodlv sign test"
+  local unsigned_code signed_code
+  unsigned_code="$(msi_property "${unsigned_msi}" ProductCode)"
+  signed_code="$(msi_property "${signed_msi}" ProductCode)"
+  # Programs and Features links to the maker's page and to support.
+  if [ "$(msi_property "${signed_msi}" ARPURLINFOABOUT)" != "${product_url}" ] ||
+     [ "$(msi_property "${signed_msi}" ARPHELPLINK)" != "mailto:${support_contact}" ]; then
+    echo "FAILED: the signed MSI links to [$(msi_property "${signed_msi}" ARPURLINFOABOUT)] and [$(msi_property "${signed_msi}" ARPHELPLINK)]" >&2
+    failures=$((failures + 1))
+  fi
+  if [ "$(msi_property "${unsigned_msi}" ProductVersion)" != "$(msi_property "${signed_msi}" ProductVersion)" ] ||
+     [ "${unsigned_code}" = "${signed_code}" ]; then
+    echo "FAILED: the signed and the unsigned MSI are not two products of one version" >&2
+    failures=$((failures + 1))
+    return
+  fi
+  rm -rf "${folder}"
+  for step in "unsigned:${unsigned_msi}:INSTALLFOLDER=${folder_windows}" "signed:${signed_msi}:"; do
+    local what="${step%%:*}" rest="${step#*:}"
+    local msi="${rest%%:*}" folder_argument="${rest#*:}"
+    status=0
+    "${wine_env[@]}" wine msiexec /i "$("${wine_env[@]}" winepath -w "${msi}")" ${folder_argument:+"${folder_argument}"} \
+      /qn /norestart REBOOT=ReallySuppress /l*v "$("${wine_env[@]}" winepath -w "${work}/${what}.log")" \
+      >/dev/null 2>&1 || status=$?
+    if [ "${status}" -ne 0 ]; then
+      echo "FAILED: msiexec /i of the ${what} MSI ended with ${status}" >&2
+      failures=$((failures + 1))
+    fi
+  done
+  local installed
+  installed="$("${wine_env[@]}" wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' 2>/dev/null |
+               tr -d '\r' | grep -io "{\(${unsigned_code:1:36}\|${signed_code:1:36}\)}" | sort -u | tr '\n' ' ')"
+  if ! cmp -s "${folder}/zolodlv.dll" "${signed_dll}" || [ "${installed}" != "${signed_code} " ]; then
+    echo "FAILED: after the signed MSI over the unsigned one, installed [${installed}], DLL signed: $(cmp -s "${folder}/zolodlv.dll" "${signed_dll}" && echo yes || echo no)" >&2
+    failures=$((failures + 1))
+  else
+    echo "ok: the signed MSI (${signed_code}) replaced the unsigned one (${unsigned_code}) of $(msi_property "${signed_msi}" ProductVersion) and its DLL"
+  fi
+  "${wine_env[@]}" wine msiexec /x "${signed_code}" /qn >/dev/null 2>&1 || true
+  "${wine_env[@]}" wine msiexec /x "${unsigned_code}" /qn >/dev/null 2>&1 || true
+  rm -rf "${folder}"
+}
+
 finish() {
   stop_simulator || true
   "${wine_env[@]}" wineserver -k 2>/dev/null || true
@@ -161,6 +213,9 @@ finish() {
 trap finish EXIT
 
 make_certificate
+# The unsigned MSI of the same tree, to be replaced by the signed one.
+cpack --config "${package_build}/CPackConfig.cmake" -B "${work}/unsigned" >/dev/null
+unsigned_msi="$(ls "${work}"/unsigned/zolodlv-*-win32-unsigned.msi)"
 refuses_without_contacts
 echo "==> the package, signed with a throwaway certificate"
 sign_and_check_package
@@ -184,6 +239,9 @@ else
   echo "FAILED: the site check's report does not name the DLL's signer" >&2
   failures=$((failures + 1))
 fi
+
+echo "==> the signed MSI over the unsigned one under wine's msiexec"
+signed_over_unsigned "${unsigned_msi}" "${signed_msi}" "${signed}"
 
 echo "==> README's requests through the signed DLL under wine"
 serve_readme_requests "${signed}"

@@ -3,8 +3,9 @@ cmake_policy(VERSION 3.25)
 # or unsigned as it is; it holds exactly the members the build declares (which must include the
 # release's documents) and SHA256SUMS, in that order, each readable by all; the sums are those
 # of the members; the documents for people have Windows line ends; INSTALL.txt has the version
-# and the contacts filled in; and the packaged DLL and site check are the ones built, or, when
-# the package is signed, the ones built with a signature added.
+# and the contacts filled in, and names this package's files alone; and the packaged DLL and
+# site check are the ones built, or, when the package is signed, the ones built with a
+# signature added.
 # Usage: cmake -DCPACK=cpack -DCONFIG=CPackConfig.cmake -DOUT=dir -DVERSION=13.0
 #              -DDLL=zolodlv.dll [-DCHECK=zolodlv-check.exe]
 #              -DMEMBERS=<declared members, comma-separated>
@@ -94,9 +95,21 @@ file(READ ${unpacked}/INSTALL.txt install_notes)
 if(install_notes MATCHES "@[A-Z_]+@")
   list(APPEND failures "INSTALL.txt: the placeholder ${CMAKE_MATCH_0} is not filled in")
 endif()
-if(NOT install_notes MATCHES "^zolodlv ${VERSION}: " OR
-   NOT install_notes MATCHES "zolodlv-${VERSION}-win32\\.zip")
+string(FIND "${install_notes}" "zolodlv ${VERSION}: " at)
+if(NOT at EQUAL 0)
   list(APPEND failures "INSTALL.txt does not give the product version ${VERSION}")
+endif()
+# Its commands name the files of this package, signed or unsigned, and no others.
+get_filename_component(package_name ${zip} NAME_WLE)
+string(FIND "${install_notes}" "msiexec /i ${package_name}.msi " at)
+if(at EQUAL -1)
+  list(APPEND failures "INSTALL.txt has no msiexec /i ${package_name}.msi")
+endif()
+string(REGEX MATCHALL "zolodlv-[^ \r\n\"]*\\.(msi|zip)" named "${install_notes}")
+list(REMOVE_DUPLICATES named)
+list(REMOVE_ITEM named ${package_name}.msi ${package_name}.zip)
+if(named)
+  list(APPEND failures "INSTALL.txt names [${named}], which this package does not hold")
 endif()
 string(FIND "${install_notes}" "${SUPPORT}" at)
 if(at EQUAL -1)
