@@ -57,7 +57,10 @@ ConnectionPool::Clock::time_point ConnectionPool::ArrivalOfServed() {
 
 bool ConnectionPool::TakeTurn() {
   std::lock_guard guard(lock_);
-  if (waiting_.size() <= turnsGiven_) return false;
+  // Below the cap, enqueue has started a worker for every connection that waits; at the cap,
+  // an idle worker takes one as soon as it wakes. Only the rest wait for a served connection.
+  if (workers_.size() < maxWorkers_) return false;
+  if (waiting_.size() <= idle_ + turnsGiven_) return false;
   ++turnsGiven_;
   return true;
 }

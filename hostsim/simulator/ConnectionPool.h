@@ -1,7 +1,8 @@
 // ConnectionPool: the worker threads that serve cpp-httplib's accepted connections, one
 // connection per worker at a time. It starts with a few workers and adds one whenever a
-// connection arrives while all are busy, up to a ceiling; past that, connections wait in turn,
-// and as many served connections as wait are asked to give their workers up (TakeTurn).
+// connection arrives while all are busy, up to a ceiling; once it has that many, connections
+// wait in turn, and as many served connections as wait for no idle worker are asked to give
+// their workers up (TakeTurn).
 // Workers beyond the first few end once they have been idle for a while.
 #pragma once
 
@@ -30,9 +31,10 @@ class ConnectionPool : public httplib::TaskQueue {
   // Lets the waiting connections be served, then joins every worker.
   void shutdown() override;
 
-  // [a worker] True when a connection waits for a worker and no other served connection has
-  // yet been told to make way for it: the caller is to end its connection after the current
-  // answer (or at once, when it is between requests).
+  // [a worker] True when the pool has as many workers as it may, a connection waits that no
+  // idle worker is about to take, and no other served connection has yet been told to make
+  // way for it: the caller is to end its connection after the current answer (or at once, when
+  // it is between requests).
   bool TakeTurn();
 
   std::size_t Workers() const;

@@ -1,7 +1,8 @@
 // ServerLimits: what one client may take of the simulator's HTTP server. A client that keeps a
 // connection idle, trickles its request or sends more than a request can hold is cut off by
-// these, so that it cannot hold a worker for long nor make the process grow. While connections
-// wait for a worker, a kept-alive one gives its worker up after its current answer.
+// these, so that it cannot hold a worker for long nor make the process grow. While every
+// worker is busy and there may be no more, a kept-alive connection gives its worker up after
+// its current answer to one that waits.
 #pragma once
 
 #include <algorithm>
@@ -22,9 +23,9 @@ struct ServerLimits {
   std::chrono::milliseconds requestReadTime{5000};
   // How long a kept-alive connection may wait for its next request.
   std::chrono::milliseconds idleTime{5000};
-  // While connections wait for a worker, a kept-alive connection that has waited this long
-  // for its next request is closed. Not at once: a client that sends its next request as
-  // soon as an answer came would meet the close on its way.
+  // While connections wait for a worker and the pool is at its cap, a kept-alive connection
+  // that has waited this long for its next request is closed. Not at once: a client that
+  // sends its next request as soon as an answer came would meet the close on its way.
   std::chrono::milliseconds idleBeforeMakingWay{250};
   // How long one write of the answer may wait for the client to take bytes.
   std::chrono::milliseconds writeTime{5000};

@@ -1,5 +1,5 @@
-// The simulator's pool of workers: a served connection makes way for one that waits, and the
-// workers of a burst end once idle.
+// The simulator's pool of workers: a served connection makes way for one that waits only when
+// the pool is at its cap, and the workers of a burst end once idle.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -41,6 +41,34 @@ TEST(ConnectionPool, AServedConnectionMakesWayForOneThatWaits) {
   pool.enqueue([&] { secondRan = true; });
   EXPECT_TRUE(Within(5s, [&] { return secondRan.load(); }));
   EXPECT_EQ(turns.load(), 1);
+  pool.shutdown();
+}
+
+// Below its cap the pool starts a worker for every connection that arrives while all are busy:
+// a burst of them waits only for those workers to start, and a served connection is not told
+// to make way for it.
+TEST(ConnectionPool, BelowItsCapNoServedConnectionMakesWay) {
+  constexpr int kBurst = 15;
+  hostsim::ConnectionPool pool(1, kBurst + 1, 10s);
+  std::atomic<bool> release{false};
+  std::atomic<int> running{0};
+  std::atomic<int> turns{0};
+  pool.enqueue([&] {
+    ++running;
+    Within(5s, [&] { return release.load(); });
+  });
+  ASSERT_TRUE(Within(5s, [&] { return running.load() == 1; }));
+  for (int i = 0; i < kBurst; ++i) {
+    pool.enqueue([&] {
+      ++running;
+      Within(5s, [&] { return release.load(); });
+    });
+    // As the held connection asks between its requests, while the new worker starts.
+    if (pool.TakeTurn()) ++turns;
+  }
+  EXPECT_TRUE(Within(5s, [&] { return running.load() == kBurst + 1; }));
+  EXPECT_EQ(turns.load(), 0);
+  release = true;
   pool.shutdown();
 }
 
