@@ -1,11 +1,13 @@
 // Appending and cutting the registered log files.
 #include "LogFiles.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <system_error>
 #include <utility>
+
+#include "MakeFolders.h"
 
 namespace errors32 {
 namespace {
@@ -33,6 +35,24 @@ void Rewrite(const std::string& path, std::string_view content) {
   std::filesystem::rename(temporary, path, ignored);
 }
 
+std::FILE* OpenForAppend(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "ab");
+  if (file != nullptr) return file;
+  MakeFoldersFor(path);
+  return std::fopen(path.c_str(), "ab");
+}
+
+// Unbuffered, so that the count says how many of the bytes reached the file; closed at once,
+// so that nothing keeps a file that may be taken away before the next line.
+std::size_t AppendToFile(const std::string& path, std::string_view bytes) {
+  std::FILE* file = OpenForAppend(path);
+  if (file == nullptr) return 0;
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
+  return written;
+}
+
 }  // namespace
 
 std::string LastWholeLines(std::string_view content, std::size_t keepBytes) {
@@ -45,10 +65,6 @@ std::string LastWholeLines(std::string_view content, std::size_t keepBytes) {
   return std::string(content.substr(start));
 }
 
-LogFiles::~LogFiles() {
-  for (auto& [path, file] : open_) std::fclose(file);
-}
-
 void LogFiles::Register(std::uint8_t area, AreaFile file) {
   std::lock_guard<std::mutex> guard(lock_);
   areas_[area] = std::move(file);
@@ -58,11 +74,16 @@ void LogFiles::Append(std::uint8_t area, std::string_view line) {
   std::lock_guard<std::mutex> guard(lock_);
   auto found = areas_.find(area);
   if (found == areas_.end() || found->second.path.empty()) return;
-  std::FILE* file = OpenForAppend(found->second.path);
-  if (file == nullptr) return;
-  std::fwrite(line.data(), 1, line.size(), file);
-  std::fwrite("\r\n", 1, 2, file);
-  std::fflush(file);  // readers (and a crash) see every line that was handed over
+  const std::string& path = found->second.path;
+  // A line that an earlier write cut short is ended first.
+  std::string record = unfinished_.count(path) != 0 ? "\r\n" : "";
+  record.append(line).append("\r\n");
+  const std::size_t written = AppendToFile(path, record);
+  if (written == record.size()) {
+    unfinished_.erase(path);
+  } else if (written > 0) {
+    unfinished_.insert(path);
+  }
 }
 
 void LogFiles::CutOversized() {
@@ -73,25 +94,9 @@ void LogFiles::CutOversized() {
     std::error_code error;
     std::uintmax_t size = std::filesystem::file_size(file.path, error);
     if (error || size <= static_cast<std::uintmax_t>(file.limit)) continue;
-    Close(file.path);
     std::size_t keep = file.keepBytes > 0 ? static_cast<std::size_t>(file.keepBytes) : 0;
     Rewrite(file.path, LastWholeLines(ReadTail(file.path, size, keep), keep));
   }
-}
-
-std::FILE* LogFiles::OpenForAppend(const std::string& path) {
-  auto found = open_.find(path);
-  if (found != open_.end()) return found->second;
-  std::FILE* file = std::fopen(path.c_str(), "ab");
-  if (file != nullptr) open_.emplace(path, file);
-  return file;
-}
-
-void LogFiles::Close(const std::string& path) {
-  auto found = open_.find(path);
-  if (found == open_.end()) return;
-  std::fclose(found->second);
-  open_.erase(found);
 }
 
 }  // namespace errors32

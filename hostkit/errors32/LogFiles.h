@@ -1,12 +1,16 @@
-// The log files of the stand-in error service: one registered file per log area. Lines are
-// appended as they come, each followed by CR LF, and a file that has grown past its limit is
-// cut down to its last whole lines. Every operation may be called from several threads.
+// The log files of the stand-in error service: one registered file per log area. Each line is
+// appended with its CR LF in one write, to the file opened for it and closed after it: a file
+// that was removed or renamed since the last line is made anew at the registered path, and
+// its folder too, as the host's start makes it. A line that a full disk cut short keeps what
+// was written of it and is ended with CR LF before the next line that reaches its file, so two
+// lines never join. A file that has grown past its limit is cut down to its last whole lines.
+// Every operation may be called from several threads.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -20,11 +24,6 @@ struct AreaFile {
 
 class LogFiles {
  public:
-  LogFiles() = default;
-  ~LogFiles();
-  LogFiles(const LogFiles&) = delete;
-  LogFiles& operator=(const LogFiles&) = delete;
-
   void Register(std::uint8_t area, AreaFile file);
   // Appends line and CR LF to the area's file; an area without a file drops the line.
   void Append(std::uint8_t area, std::string_view line);
@@ -32,12 +31,9 @@ class LogFiles {
   void CutOversized();
 
  private:
-  std::FILE* OpenForAppend(const std::string& path);
-  void Close(const std::string& path);
-
   std::mutex lock_;
   std::map<std::uint8_t, AreaFile> areas_;
-  std::map<std::string, std::FILE*> open_;  // kept open between lines, closed for a cut
+  std::set<std::string> unfinished_;  // files whose last line a failed write cut short
 };
 
 // The last whole lines of `content` that fit in keepBytes bytes (a line ends with LF).

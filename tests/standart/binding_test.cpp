@@ -2,9 +2,16 @@
 // does with the calls it gets.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#if !defined(_WIN32)
+#include <signal.h>
+#include <sys/resource.h>
+#endif
 
 #include "LogTestSupport.h"
 #include "standart/errors.h"
@@ -96,6 +103,79 @@ TEST(Service, LinesFromSeveralThreadsStayWhole) {
     });
   for (std::thread& writer : writers) writer.join();
   EXPECT_EQ(logtest::ReadLines(file), std::vector<std::string>(1000, line));
+}
+
+// Whatever takes the log file away while the module runs (a clean-up, a rotation), the next
+// line is written to the registered path, not into a file that nobody can see any more.
+TEST(Service, TheNextLineIsWrittenToTheRegisteredPathAfterTheFileIsTakenAway) {
+  namespace fs = std::filesystem;
+  struct TakeAway {
+    const char* what;
+    std::function<void(const fs::path& file)> apply;
+  };
+  const TakeAway cases[] = {
+      {"file removed", [](const fs::path& file) { fs::remove(file); }},
+      {"file renamed", [](const fs::path& file) { fs::rename(file, file.string() + ".old"); }},
+      {"folder removed", [](const fs::path& file) { fs::remove_all(file.parent_path()); }},
+  };
+  for (const TakeAway& takeAway : cases) {
+    SCOPED_TRACE(takeAway.what);
+    logtest::TempFolder folder;
+    const fs::path file = folder.path() / "logs" / "service.log";
+    fs::create_directories(file.parent_path());
+    standart::SetLogFile(5, Utf16(file.string()), 0, 0);
+    standart::OutStringToLog(5, "before");
+    takeAway.apply(file);
+    standart::OutStringToLog(5, "after");
+    EXPECT_EQ(logtest::ReadLines(file.string()), std::vector<std::string>{"after"});
+    standart::SetLogFile(5, u"", 0, 0);
+  }
+}
+
+#if !defined(_WIN32)
+// A limit on the size of the files this process writes: a write past it is cut short where
+// the limit lies, or fails, as on a disk that fills up. Lifted when it goes.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &before_);
+    previousSignal_ = ::signal(SIGXFSZ, SIG_IGN);  // the write fails instead
+    rlimit limited = before_;
+    limited.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &before_);
+    ::signal(SIGXFSZ, previousSignal_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit before_{};
+  void (*previousSignal_)(int) = SIG_DFL;
+};
+#endif
+
+// A line that the disk cut short keeps what was written of it, and ends there: the next line
+// that can be written starts a line of its own, however many were lost between.
+TEST(Service, ALineCutShortByAFullDiskNeverJoinsTheNext) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the full disk is stood in for by a POSIX file size limit";
+#else
+  logtest::TempFolder folder;
+  const std::string file = folder.File("full.log");
+  standart::SetLogFile(4, Utf16(file), 0, 0);
+  standart::OutStringToLog(4, "first");  // 7 bytes with CR LF
+  {
+    const FileSizeLimit full(7 + 10);
+    standart::OutStringToLog(4, std::string(20, 'x'));  // 10 bytes of it fit
+    standart::OutStringToLog(4, "lost");                // none of it
+  }
+  standart::OutStringToLog(4, "third");
+  EXPECT_EQ(logtest::ReadLines(file),
+            (std::vector<std::string>{"first", std::string(10, 'x'), "third"}));
+#endif
 }
 
 TEST(Service, AnAreaWithoutAFileDropsItsLines) {
