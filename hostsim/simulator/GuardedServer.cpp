@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ConnectionOptions.h"
 #include "ConnectionPool.h"
 #include "ConnectionStream.h"
 #include "HostOs.h"
@@ -22,14 +23,21 @@ class ServingConnection {
   ServingConnection& operator=(const ServingConnection&) = delete;
 };
 
-// The library announces "Keep-Alive" unless told to close before it reads the request; an
-// answer to a head it could not read, or one whose body stays unread, ends the connection all
-// the same, and says so here.
-void AnnounceClose(httplib::Response& res) {
-  if (servedConnection == nullptr || !servedConnection->EndsAfterAnswer()) return;
-  res.headers.erase("Keep-Alive");
-  res.headers.erase("Connection");
-  res.set_header("Connection", "close");
+// The library announces "Keep-Alive" unless told to close before it reads the request, and
+// reads the request's connection options case-sensitively; an answer to a head it could not
+// read, or one whose body stays unread, ends the connection all the same. Each answer says
+// here what becomes of the connection.
+void AnnounceConnection(const httplib::Request& req, httplib::Response& res) {
+  const bool ends = res.get_header_value("Connection") == "close" || !RequestKeepsConnection(req) ||
+                    (servedConnection != nullptr && servedConnection->EndsAfterAnswer());
+  if (ends) {
+    res.headers.erase("Keep-Alive");
+    res.headers.erase("Connection");
+    res.set_header("Connection", "close");
+  } else if (AnswerConfirmsKeepAlive(req)) {
+    res.headers.erase("Connection");
+    res.set_header("Connection", "keep-alive");
+  }
 }
 
 // The answer to a head that outgrew its limit before the library had read its request line
@@ -62,7 +70,7 @@ GuardedServer::GuardedServer(const ServerLimits& limits) : limits_(limits) {
   set_keep_alive_timeout(static_cast<time_t>(
       std::chrono::duration_cast<std::chrono::seconds>(limits_.idleTime).count()));
   set_post_routing_handler(
-      [](const httplib::Request&, httplib::Response& res) { AnnounceClose(res); });
+      [](const httplib::Request& req, httplib::Response& res) { AnnounceConnection(req, res); });
 }
 
 int GuardedServer::Bind(const char* host, int port) {
@@ -91,20 +99,24 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
   bool unreadBytes = false;
   for (std::size_t left = limits_.requestsPerConnection; left > 0 && stream.AwaitRequest();
        --left) {
-    bool closed = false;
+    // The library's own reading of the request's connection options, which is set aside: it
+    // takes only "close" and "Keep-Alive" as spelt so.
+    bool libraryCloses = false;
+    bool keeps = false;
     // Stays true when the head could not be read (a malformed or overlong request line, say):
     // the stream is then at no known place, and what follows cannot be told apart from it.
     unreadBytes = true;
     // The answer says "Connection: close" when the connection has had its requests, or when
     // another waits for a worker and this one gives its worker up.
     const bool last = left == 1 || MakeWay();
-    served = process_request(stream, last, closed, [&](httplib::Request& req) {
+    served = process_request(stream, last, libraryCloses, [&](httplib::Request& req) {
       stream.AcceptHead();
+      keeps = RequestKeepsConnection(req);
       unreadBytes = !PrepareBody(req, stream);
     });
     if (stream.HeadOverflow() != ConnectionStream::Overflow::none)
       AnswerOverflow(stream, limits_.headBytes);
-    if (!served || closed || unreadBytes || last) break;
+    if (!served || !keeps || unreadBytes || last) break;
   }
   // A client that missed a deadline is not waited for: a worker held a second for each of a
   // crowd of slow clients would keep the others waiting.

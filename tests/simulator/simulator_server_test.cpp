@@ -220,6 +220,45 @@ TEST_F(Server, PipelinedRequestsAreAnsweredInTurn) {
   EXPECT_EQ(answers[2].body, "Order was deleted");
 }
 
+struct PersistenceCase {
+  const char* name;
+  const char* version;
+  const char* connection;  // the request's Connection header, or "" for none
+  bool persists;
+  const char* answerSays;  // a header line of the first answer
+};
+
+// As RFC 9112 has it: a connection persists after an HTTP/1.1 request unless it asks for
+// "close", and after an HTTP/1.0 request only if it asks for "keep-alive", which its answer
+// then confirms; the options are read in any case. Each request is followed by a second that
+// asks for close, which is answered only on a connection that persisted.
+TEST_F(Server, AConnectionPersistsAsTheRequestsConnectionOptionsSay) {
+  Start();
+  const PersistenceCase cases[] = {
+      {"1.0 keep-alive", "HTTP/1.0", "keep-alive", true, "Connection: keep-alive"},
+      {"1.0 Keep-Alive", "HTTP/1.0", "Keep-Alive", true, "Connection: keep-alive"},
+      {"1.0 without options", "HTTP/1.0", "", false, "Connection: close"},
+      {"1.0 keep-alive and close", "HTTP/1.0", "keep-alive, CLOSE", false, "Connection: close"},
+      {"1.1 without options", "HTTP/1.1", "", true, "Keep-Alive: timeout="},
+      {"1.1 Close", "HTTP/1.1", "Close", false, "Connection: close"},
+  };
+  for (const PersistenceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawConnection connection(port);
+    const std::string options =
+        *c.connection == '\0' ? "" : std::string("Connection: ") + c.connection + "\r\n";
+    connection.Send("GET " + std::string(kOrder) + " " + c.version + "\r\n" + options + "\r\n" +
+                    Request("GET", kOrder, "Connection: close\r\n"));
+    const auto answers = SplitAnswers(connection.ReceiveAll());
+    EXPECT_EQ(answers.size(), c.persists ? 2u : 1u);
+    if (answers.empty()) continue;
+    EXPECT_EQ(answers[0].status, 200);
+    EXPECT_NE(answers[0].head.find("\r\n" + std::string(c.answerSays)), std::string::npos)
+        << answers[0].head;
+    EXPECT_TRUE(connection.ClosedByServer(5s));
+  }
+}
+
 struct HeadCase {
   const char* name;
   std::string request;
