@@ -127,8 +127,12 @@ bool ConnectionStream::is_writable() const {
 
 ssize_t ConnectionStream::read(char* ptr, size_t size) {
   if (size == 0) return 0;
-  if (ended_ || (Buffered() == 0 && !Fill(inHead_ ? headDeadline_ : bodyDeadline_, stopping_)))
+  if (ended_) return -1;
+  if (Buffered() == 0 && !Fill(inHead_ ? headDeadline_ : bodyDeadline_, stopping_)) {
+    // Past the head, the library is reading a body that it was told of.
+    bodyMissing_ = !inHead_;
     return -1;
+  }
   const std::size_t n = std::min(size, Buffered());
   std::memcpy(ptr, buffer_.data() + begin_, n);
   begin_ += n;

@@ -48,6 +48,8 @@ class ConnectionStream : public httplib::Stream {
   // Reads and drops bytes of a body that nobody else reads; false when they do not come, and
   // then BodyMissing tells the request's answer so.
   bool Discard(std::size_t count);
+  // The announced body of the request did not arrive in time, whether it was being dropped
+  // here or read by the library.
   bool BodyMissing() const { return bodyMissing_; }
   // A deadline passed before the bytes it waited for came: the client is too slow to be worth
   // a linger.

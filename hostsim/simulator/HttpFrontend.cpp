@@ -86,6 +86,11 @@ bool Refuse(Admission admission, httplib::Response& res) {
   return true;
 }
 
+// The console's line for a request answered without calling the module.
+std::string RefusalLine(const httplib::Request& req, const httplib::Response& res) {
+  return req.method + " " + RawTarget(req) + " -> " + std::to_string(res.status);
+}
+
 // GuardedServer leaves such a body unread and ends the connection after the answer.
 bool BodyLeftUnread(const httplib::Request& req, std::size_t bodyLimit) {
   const auto length = DeclaredBodyLength(req);
@@ -106,9 +111,20 @@ HttpFrontend::HttpFrontend(AccessLog log, std::function<void()> afterRequest,
     if (!Refuse(admission, res))
       return httplib::Server::HandlerResponse::Unhandled;
     if (BodyLeftUnread(req, limits_.bodyBytes)) res.set_header("Connection", "close");
-    log_(req.method + " " + RawTarget(req) + " -> " + std::to_string(res.status));
+    log_(RefusalLine(req, res));
     return httplib::Server::HandlerResponse::Handled;
   });
+  // The body of a DELETE is read by the library after the routing above; one that did not
+  // arrive leaves the library's 400 without a text, and gets the same answer as a GET's.
+  const httplib::Server::HandlerWithResponse missingBody = [this](const httplib::Request& req,
+                                                                  httplib::Response& res) {
+    if (!GuardedServer::ServedBodyMissing() || !res.body.empty())
+      return httplib::Server::HandlerResponse::Unhandled;
+    Refuse(Admission::bodyMissing, res);
+    log_(RefusalLine(req, res));
+    return httplib::Server::HandlerResponse::Handled;
+  };
+  server_->set_error_handler(missingBody);
 }
 
 HttpFrontend::~HttpFrontend() = default;

@@ -135,7 +135,7 @@ TEST_F(Server, ANewClientBehindSixHundredTricklingClientsIsServedWhenTheirHeadsA
 }
 
 // A GET or DELETE that announces a small body and never sends it: 400 once the body is due,
-// the connection ends, and the DELETE voids nothing.
+// with the same text for both, the connection ends, and the DELETE voids nothing.
 TEST_F(Server, AnAnnouncedBodyThatNeverArrivesIs400) {
   Start({"--body-time", "300"});
   RawConnection get(port);
@@ -146,6 +146,7 @@ TEST_F(Server, AnAnnouncedBodyThatNeverArrivesIs400) {
     const auto answers = SplitAnswers(connection->ReceiveAll());
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].status, 400);
+    EXPECT_EQ(answers[0].body, "the request's announced body did not arrive");
     EXPECT_NE(answers[0].head.find("\r\nConnection: close"), std::string::npos) << answers[0].head;
     EXPECT_TRUE(connection->ClosedByServer(5s));
   }
