@@ -22,8 +22,11 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kAnswerElement = "QP6QueryResult";
 
+// What goes wrong with an order file reaches the module as the host's error text, and the
+// module may show it to an HTTP client: the file is named as the order folder names it, never
+// by the server's path to it.
 [[noreturn]] void Fail(const fs::path& file, const std::string& why) {
-  throw Failure(Exit::orders, "order file " + file.string() + ": " + why);
+  throw Failure(Exit::orders, "order file " + file.filename().string() + ": " + why);
 }
 
 // Temporary files sit in the order folder (so the rename stays on one file system) and do not
@@ -140,11 +143,13 @@ OrderStore::VoidResult OrderStore::Void(const std::string& id) {
   xmlNode* order = answer->Element();
   if (order == nullptr) return VoidResult::noOrder;
   if (AttributeOf(order, "finished") == "1") return VoidResult::closed;
+  std::string voided;
   try {
-    Replace(file, answer->WithAttributes({{"finished", "1"}, {"totalPieces", "0"}}));
+    voided = answer->WithAttributes({{"finished", "1"}, {"totalPieces", "0"}});
   } catch (const std::runtime_error& e) {
     Fail(file, e.what());
   }
+  Replace(file, voided);
   return VoidResult::voided;
 }
 

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "Failure.h"
+#include "FileSizeLimit.h"
 #include "HostAnswer.h"
 #include "HostAnswers.h"
 #include "OrderStore.h"
@@ -229,6 +230,21 @@ TEST_F(OrderStoreTest, CheckAllNamesTheFileThatIsNotAnAnswer) {
     EXPECT_EQ(f.code(), hostsim::Exit::orders);
     EXPECT_NE(std::string(f.what()).find("broken.xml"), std::string::npos) << f.what();
   }
+}
+
+// A store failure reaches the module as its error text, and through it an HTTP client: it
+// names the file once, as the order folder names it, and never by the server's path.
+TEST_F(OrderStoreTest, AVoidThatCannotBeWrittenNamesTheFileOnceAndNotItsFolder) {
+  OrderStore store(orders);
+  try {
+    const testsupport::FileSizeLimit full(1);
+    store.Void("1001");
+    ADD_FAILURE() << "the void was written past the limit";
+  } catch (const hostsim::Failure& f) {
+    EXPECT_EQ(f.code(), hostsim::Exit::orders);
+    EXPECT_EQ(std::string(f.what()), "order file 1001.xml: cannot replace it: File too large");
+  }
+  EXPECT_EQ(ReadText(orders / "1001.xml"), ReadText(E2E_SAMPLE_ORDERS "/1001.xml"));
 }
 
 // The commands as the module sends them, answered from the store.

@@ -144,6 +144,19 @@ TEST_F(Simulator, AnOrderFileInACodePageIsServedInUtf8AndVoidedInPlace) {
 }
 
 // Ids that differ only in case are different orders, on a file system that ignores case too.
+// An order file that the store cannot use (here a folder) is answered with what is wrong with
+// it, under its name in the order folder and never under the server's path.
+TEST_F(Simulator, AnOddOrderFileIsNamedOnlyAsTheOrderFolderNamesIt) {
+  Start();
+  fs::create_directory(orders / "odd.xml");
+  auto client = Client();
+  const auto res = client.Get("/zolo_getorder/odd.xml");
+  ASSERT_TRUE(res) << httplib::to_string(res.error());
+  EXPECT_EQ(res->status, 500);
+  EXPECT_NE(res->body.find("order file odd.xml: "), std::string::npos) << res->body;
+  EXPECT_EQ(res->body.find(dir.filename().string()), std::string::npos) << res->body;
+}
+
 TEST_F(Simulator, IdsThatDifferInCaseAreDifferentOrders) {
   fs::copy_file(orders / "1002.xml", orders / "ABC.xml");
   const std::string stored = ReadText(orders / "ABC.xml");

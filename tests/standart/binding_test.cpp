@@ -9,8 +9,7 @@
 #include <vector>
 
 #if !defined(_WIN32)
-#include <signal.h>
-#include <sys/resource.h>
+#include "FileSizeLimit.h"
 #endif
 
 #include "LogTestSupport.h"
@@ -132,31 +131,6 @@ TEST(Service, TheNextLineIsWrittenToTheRegisteredPathAfterTheFileIsTakenAway) {
   }
 }
 
-#if !defined(_WIN32)
-// A limit on the size of the files this process writes: a write past it is cut short where
-// the limit lies, or fails, as on a disk that fills up. Lifted when it goes.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &before_);
-    previousSignal_ = ::signal(SIGXFSZ, SIG_IGN);  // the write fails instead
-    rlimit limited = before_;
-    limited.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &before_);
-    ::signal(SIGXFSZ, previousSignal_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit before_{};
-  void (*previousSignal_)(int) = SIG_DFL;
-};
-#endif
-
 // A line that the disk cut short keeps what was written of it, and ends there: the next line
 // that can be written starts a line of its own, however many were lost between.
 TEST(Service, ALineCutShortByAFullDiskNeverJoinsTheNext) {
@@ -168,7 +142,7 @@ TEST(Service, ALineCutShortByAFullDiskNeverJoinsTheNext) {
   standart::SetLogFile(4, Utf16(file), 0, 0);
   standart::OutStringToLog(4, "first");  // 7 bytes with CR LF
   {
-    const FileSizeLimit full(7 + 10);
+    const testsupport::FileSizeLimit full(7 + 10);
     standart::OutStringToLog(4, std::string(20, 'x'));  // 10 bytes of it fit
     standart::OutStringToLog(4, "lost");                // none of it
   }

@@ -59,7 +59,7 @@ unsigned long ProcessId() { return static_cast<unsigned long>(::getpid()); }
 std::string ReplaceByRename(const fs::path& target, const fs::path& temporary,
                             const std::string& bytes) {
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return "cannot create " + temporary.string() + ": " + std::strerror(errno);
+  if (fd < 0) return "cannot create " + temporary.filename().string() + ": " + std::strerror(errno);
   std::size_t written = 0;
   while (written < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);

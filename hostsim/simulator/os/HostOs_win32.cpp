@@ -72,7 +72,7 @@ std::string ReplaceByRename(const fs::path& target, const fs::path& temporary,
   const HANDLE file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE)
-    return "cannot create " + temporary.string() + ": " + WindowsError(::GetLastError());
+    return "cannot create " + temporary.filename().string() + ": " + WindowsError(::GetLastError());
   const bool complete = WriteAll(file, bytes) && ::FlushFileBuffers(file);
   DWORD error = ::GetLastError();
   ::CloseHandle(file);
