@@ -64,6 +64,10 @@ Options ParseOptions(const std::vector<std::string>& args,
       options.help = true;
       return options;
     }
+    if (name == "--orders-as-stored") {
+      options.answers = StoredAnswers::asStored;
+      continue;
+    }
     if (!TakesValue(name)) {
       Fail(name.starts_with("-") ? "unknown option '" + name + "'"
                                  : "unexpected argument '" + name + "'");
@@ -104,6 +108,8 @@ Loads the module as the QP6 host does and serves its HTTP interfaces on 127.0.0.
   --get-through NAME  getHTTPContent (default) or getHTTPContent2 for GET requests
   --body-time MS      how long a request's announced body may take to arrive, counted from
                       the request's first byte (default 5000; 1 to 60000)
+  --orders-as-stored  hand the module each order file's bytes unchanged, unchecked at the
+                      start (default: checked at the start, and handed over in UTF-8)
   --help              this text
 
 Exit codes: 0 stopped by Ctrl-C or SIGTERM, 2 bad command line or configuration,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "HttpFrontend.h"
+#include "StoreXml.h"
 
 namespace hostsim {
 
@@ -18,6 +19,8 @@ struct Options {
   int port = 8080;
   GetRoute route = GetRoute::content;
   ServerLimits limits;  // --body-time sets requestReadTime
+  // --orders-as-stored: asStored
+  StoredAnswers answers = StoredAnswers::asHost;
   bool help = false;
 };
 

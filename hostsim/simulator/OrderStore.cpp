@@ -107,7 +107,7 @@ std::vector<fs::path> OrderStore::RemoveLeftovers() {
   return removed;
 }
 
-std::size_t OrderStore::CheckAll() const {
+std::vector<fs::path> OrderStore::OrderFiles() const {
   std::vector<fs::path> files;
   std::error_code ec;
   for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
@@ -116,6 +116,13 @@ std::size_t OrderStore::CheckAll() const {
   if (ec)
     throw Failure(Exit::orders,
                   "cannot list the order folder " + folder_.string() + ": " + ec.message());
+  return files;
+}
+
+std::size_t OrderStore::CountAll() const { return OrderFiles().size(); }
+
+std::size_t OrderStore::CheckAll() const {
+  const std::vector<fs::path> files = OrderFiles();
   std::shared_lock lock(mutex_);
   for (const auto& file : files) {
     const auto bytes = ReadFile(file);

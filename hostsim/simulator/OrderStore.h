@@ -29,6 +29,9 @@ class OrderStore {
   // element "QP6QueryResult". Throws Failure(Exit::orders) naming the first file that is not.
   // Returns the number of order files.
   std::size_t CheckAll() const;
+  // The number of order files (*.xml) of the folder, none of them read. Throws
+  // Failure(Exit::orders) when the folder cannot be listed.
+  std::size_t CountAll() const;
 
   // The stored answer for the id; nullopt when there is no such order. Throws
   // Failure(Exit::orders) when the file exists but cannot be read.
@@ -52,6 +55,9 @@ class OrderStore {
  private:
   // The order's file; nullopt when the id names none.
   std::optional<std::filesystem::path> PathOf(const std::string& id) const;
+  // The order files (*.xml) of the folder. Throws Failure(Exit::orders) when it cannot be
+  // listed.
+  std::vector<std::filesystem::path> OrderFiles() const;
   // The file's bytes; nullopt when it does not exist. Throws Failure(Exit::orders) otherwise.
   std::optional<std::string> ReadFile(const std::filesystem::path& file) const;
   void Replace(const std::filesystem::path& file, const std::string& bytes) const;

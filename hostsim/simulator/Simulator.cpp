@@ -71,13 +71,14 @@ int RunSimulator(const Options& options) {
   OrderStore store(options.orders);
   for (const auto& leftover : store.RemoveLeftovers())
     Say("Removed the unfinished temporary file " + leftover.string());
-  const std::size_t orderCount = store.CheckAll();
+  const bool asStored = options.answers == StoredAnswers::asStored;
+  const std::size_t orderCount = asStored ? store.CountAll() : store.CheckAll();
   PlaceLogName(config, PrepareLogFolder(options.logs));
   if (config.ansiCodePage) os::SetEnvironment("ZOLODLV_ANSI_CODEPAGE", *config.ansiCodePage);
 
   ScriptHost host;
   FillHost(host, config);
-  StoreXml xml(host, store, Say);
+  StoreXml xml(host, store, Say, options.answers);
   host.served.push_back({qp6::IID_iQP6XMLInterface, {&xml, QP6_S_OK}});
 
   // The call record of the application object is for tests; a serving host drops it.
@@ -88,7 +89,8 @@ int RunSimulator(const Options& options) {
                         ModuleRequest{config.interfaceVersion, config.interfaceNumber});
   Say("Module " + options.module.string() + ": " + session.Description() + ", version " +
       std::to_string(session.Version()));
-  Say("Orders: " + std::to_string(orderCount) + " in " + store.Folder().string());
+  Say("Orders: " + std::to_string(orderCount) + " in " + store.Folder().string() +
+      (asStored ? ", unchecked, handed to the module as stored" : ""));
   Say("Log: " + LogFileOf(config).string());
   Say("Listening on http://127.0.0.1:" + std::to_string(port) + " (Ctrl-C stops)");
   {

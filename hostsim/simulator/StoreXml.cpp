@@ -44,11 +44,12 @@ HostCommand ParseHostCommand(const std::string& request) {
   return HostCommand{*name, ExternalIdOf(command)};
 }
 
-StoreXml::StoreXml(ScriptHost& host, OrderStore& store, Notes notes)
+StoreXml::StoreXml(ScriptHost& host, OrderStore& store, Notes notes, StoredAnswers answers)
     : HostObject<iQP6XMLInterface>(qp6::IID_iQP6XMLInterface),
       host_(host),
       store_(store),
-      notes_(std::move(notes)) {}
+      notes_(std::move(notes)),
+      answers_(answers) {}
 
 std::string StoreXml::Answer(const std::string& request) {
   HostCommand command;
@@ -70,6 +71,7 @@ std::string StoreXml::Answer(const std::string& request) {
 std::string StoreXml::GetOrder(const std::string& extId) {
   const auto stored = store_.Read(extId);
   if (!stored) return ErrorAnswer("Order not found", kErrorNotFound);
+  if (answers_ == StoredAnswers::asStored) return *stored;
   // The host keeps its data in any encoding and answers in UTF-8.
   try {
     return InUtf8(*stored);

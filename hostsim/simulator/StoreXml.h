@@ -15,6 +15,12 @@
 
 namespace hostsim {
 
+// How "GetOrder" hands over a stored answer. asHost: as a host does, in UTF-8: the file's
+// bytes as they are when they are UTF-8 already, otherwise the document written out in UTF-8;
+// a file that does not parse is answered with the host's error. asStored: the file's bytes
+// unchanged, whatever they are, for studying what the module does with answers no host sends.
+enum class StoredAnswers { asHost, asStored };
+
 // What the module asked for: the command's name ("GetOrder", "VoidOrder") and the external id.
 struct HostCommand {
   std::string name;
@@ -28,7 +34,8 @@ class StoreXml : public HostObject<iQP6XMLInterface> {
  public:
   // Notes are one-line reports for the user (a void, a store failure).
   using Notes = std::function<void(const std::string&)>;
-  StoreXml(ScriptHost& host, OrderStore& store, Notes notes);
+  StoreXml(ScriptHost& host, OrderStore& store, Notes notes,
+           StoredAnswers answers = StoredAnswers::asHost);
 
   // The answer document for a request, as UTF-8.
   std::string Answer(const std::string& request);
@@ -43,6 +50,7 @@ class StoreXml : public HostObject<iQP6XMLInterface> {
   ScriptHost& host_;
   OrderStore& store_;
   Notes notes_;
+  const StoredAnswers answers_;
 };
 
 }  // namespace hostsim

@@ -157,6 +157,32 @@ TEST_F(Simulator, AnOddOrderFileIsNamedOnlyAsTheOrderFolderNamesIt) {
   EXPECT_EQ(res->body.find(dir.filename().string()), std::string::npos) << res->body;
 }
 
+// By default an order file that does not parse is refused at the start, and one that stops
+// parsing while the simulator runs is answered with the simulator's own error text. With
+// --orders-as-stored the module gets such a file's bytes as they are, and answers on its own.
+TEST_F(Simulator, OrdersAsStoredHandTheModuleEveryFileAsItIs) {
+  const std::string cut = "<QP6QueryResult Status=\"Ok\"><Order";
+  Start();
+  WriteText(orders / "cut.xml", cut);
+  auto client = Client();
+  const auto checked = client.Get("/zolo_getorder/cut.xml");
+  ASSERT_TRUE(checked) << httplib::to_string(checked.error());
+  EXPECT_EQ(checked->status, 500);
+  EXPECT_NE(checked->body.find("order cut: "), std::string::npos) << checked->body;
+  StopWith(SIGINT);
+
+  Start({"--orders-as-stored"});
+  EXPECT_NE(sim->Out().find("handed to the module as stored"), std::string::npos) << sim->Out();
+  auto raw = Client();
+  const auto stored = raw.Get("/zolo_getorder/cut.xml");
+  ASSERT_TRUE(stored) << httplib::to_string(stored.error());
+  EXPECT_EQ(stored->status, 404) << stored->body;
+  StopWith(SIGINT);
+  // At log level 2 the module writes each host answer that it got.
+  const std::string log = ReadText(logs / "zolodlv.log");
+  EXPECT_NE(log.find("<< intfcom.ExecuteXML " + cut + "\r\n"), std::string::npos) << log;
+}
+
 TEST_F(Simulator, IdsThatDifferInCaseAreDifferentOrders) {
   fs::copy_file(orders / "1002.xml", orders / "ABC.xml");
   const std::string stored = ReadText(orders / "ABC.xml");
