@@ -4,7 +4,7 @@
 set -euo pipefail
 
 presets=("$@")
-if [ ${#presets[@]} -eq 0 ]; then presets=(default abi32 release tsan mingw32); fi
+if [ ${#presets[@]} -eq 0 ]; then presets=(default abi32 release tsan mingw32 fuzz); fi
 
 native=(cmake g++ make pkg-config libxml2-dev libxslt1-dev libpcre2-dev libgtest-dev libgmock-dev
         libbenchmark-dev libcpp-httplib-dev curl)
