@@ -29,7 +29,7 @@ for p in "${presets[@]}"; do
 done
 
 # The mingw32 preset cross-builds PCRE2 from Debian's source package (scripts/mingw-deps.sh),
-# and the tsan preset compiles cpp-httplib from its (scripts/httplib-header.sh): both need the
+# and the tsan preset compiles cpp-httplib from its (scripts/httplib-source.sh): both need the
 # source index beside the binary one.
 need_sources=0
 for p in "${presets[@]}"; do
