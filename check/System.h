@@ -54,8 +54,10 @@ class XmlThread {
   XmlThread(const XmlThread&) = delete;
   XmlThread& operator=(const XmlThread&) = delete;
 
+#if defined(_WIN32)
  private:
-  bool joined_ = false;
+  bool joined_ = false;  // whether this thread's COM initialisation is ours to undo
+#endif
 };
 
 // The ANSI code page as a name a declaration can carry ("windows-1252").

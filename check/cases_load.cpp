@@ -3,13 +3,13 @@
 // GET; beside them the bare XML library calls doing the same work on as many threads, in the
 // same run, and the ratio of the two throughputs.
 #include <algorithm>
-#include <barrier>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <thread>
 
+#include "Barrier.h"
 #include "CaseHelpers.h"
 #include "Embedded.h"
 #include "HostSession.h"
@@ -57,11 +57,11 @@ Timing OnThreads(int threads, int warmUp, int gets, const std::function<void(int
   Timing timing;
   std::vector<std::vector<double>> each(static_cast<std::size_t>(threads));
   Clock::time_point start;
-  std::barrier ready(threads, [&]() noexcept {
+  Barrier ready(threads, [&] {
     between();
     start = Clock::now();
   });
-  std::barrier done(threads, [&]() noexcept {
+  Barrier done(threads, [&] {
     timing.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     after();
   });
@@ -70,14 +70,14 @@ Timing OnThreads(int threads, int warmUp, int gets, const std::function<void(int
     pool.emplace_back([&, t] {
       sys::XmlThread apartment;
       for (int i = 0; i < warmUp; ++i) work(t);
-      ready.arrive_and_wait();
+      ready.ArriveAndWait();
       auto& mine = each[static_cast<std::size_t>(t)];
       for (int i = 0; i < gets; ++i) {
         const Clock::time_point begin = Clock::now();
         work(t);
         mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
       }
-      done.arrive_and_wait();
+      done.ArriveAndWait();
     });
   }
   for (std::thread& thread : pool) thread.join();

@@ -13,6 +13,7 @@ namespace check {
 namespace {
 
 // The library's messages for one document, collected through its per-context hooks.
+void Collect(void* context, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void Collect(void* context, const char* format, ...) {
   char text[512];
   va_list args;

@@ -11,24 +11,25 @@ else()
 
   # cpp-httplib, for the simulator's server and the end-to-end suite's client, as the target
   # zolodlv_httplib. Debian's package is a compiled library, which ThreadSanitizer cannot see
-  # into (its locks least of all): the tsan preset compiles the library from its single
-  # header instead, instrumented like the rest.
+  # into (its locks least of all): the tsan preset compiles the library from its source
+  # instead, instrumented like the rest.
   if(ZOLODLV_SIMULATOR)
-    add_library(zolodlv_httplib INTERFACE)
     if(ZOLODLV_TSAN)
-      set(ZOLODLV_HTTPLIB_PREFIX "${CMAKE_SOURCE_DIR}/build/.cache/httplib-header" CACHE PATH
-          "Prefix of cpp-httplib's single header (filled by scripts/httplib-header.sh)")
+      set(ZOLODLV_HTTPLIB_PREFIX "${CMAKE_SOURCE_DIR}/build/.cache/httplib-source" CACHE PATH
+          "Prefix of cpp-httplib's split source (filled by scripts/httplib-source.sh)")
       execute_process(
-        COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/httplib-header.sh ${ZOLODLV_HTTPLIB_PREFIX}
-        RESULT_VARIABLE httplib_header_result)
-      if(NOT httplib_header_result EQUAL 0)
-        message(FATAL_ERROR "scripts/httplib-header.sh could not provide cpp-httplib's header")
+        COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/httplib-source.sh ${ZOLODLV_HTTPLIB_PREFIX}
+        RESULT_VARIABLE httplib_source_result)
+      if(NOT httplib_source_result EQUAL 0)
+        message(FATAL_ERROR "scripts/httplib-source.sh could not provide cpp-httplib's source")
       endif()
+      add_library(zolodlv_httplib STATIC ${ZOLODLV_HTTPLIB_PREFIX}/src/httplib.cc)
       # Ahead of /usr/include, which holds the compiled library's own header of the same name.
-      target_include_directories(zolodlv_httplib SYSTEM BEFORE INTERFACE
+      target_include_directories(zolodlv_httplib SYSTEM BEFORE PUBLIC
                                  ${ZOLODLV_HTTPLIB_PREFIX}/include)
-      target_link_libraries(zolodlv_httplib INTERFACE Threads::Threads)
+      target_link_libraries(zolodlv_httplib PUBLIC Threads::Threads)
     else()
+      add_library(zolodlv_httplib INTERFACE)
       pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
       target_link_libraries(zolodlv_httplib INTERFACE PkgConfig::CPP_HTTPLIB)
     endif()

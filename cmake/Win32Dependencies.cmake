@@ -43,10 +43,11 @@ set_target_properties(zolodlv_libxml2_win32 PROPERTIES
   INTERFACE_LINK_LIBRARIES "ws2_32")
 
 # Under wine: no debug chatter, a prefix inside the build tree, and no offer to install the
-# .NET or HTML engines into a fresh prefix.
+# .NET or HTML engines into a fresh prefix; standard error through a file (wine-run.sh says why).
 set(ZOLODLV_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 set(CMAKE_CROSSCOMPILING_EMULATOR
-    env WINEDEBUG=-all WINEPREFIX=${ZOLODLV_WINEPREFIX} "WINEDLLOVERRIDES=mscoree,mshtml=" wine)
+    env WINEDEBUG=-all WINEPREFIX=${ZOLODLV_WINEPREFIX} "WINEDLLOVERRIDES=mscoree,mshtml="
+        sh ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
 # Preparing a fresh prefix takes several seconds; do it once here rather than in whichever
 # test (or test discovery) happens to start wine first.
 if(NOT EXISTS ${ZOLODLV_WINEPREFIX}/system.reg)

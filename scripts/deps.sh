@@ -4,7 +4,7 @@
 set -euo pipefail
 
 presets=("$@")
-if [ ${#presets[@]} -eq 0 ]; then presets=(default abi32 release tsan mingw32); fi
+if [ ${#presets[@]} -eq 0 ]; then presets=(default abi32 release tsan mingw32 fuzz); fi
 
 native=(cmake g++ make pkg-config libxml2-dev libxslt1-dev libpcre2-dev libgtest-dev libgmock-dev
         libbenchmark-dev libcpp-httplib-dev curl)
@@ -29,7 +29,7 @@ for p in "${presets[@]}"; do
 done
 
 # The mingw32 preset cross-builds PCRE2 from Debian's source package (scripts/mingw-deps.sh),
-# and the tsan preset compiles cpp-httplib from its (scripts/httplib-header.sh): both need the
+# and the tsan preset compiles cpp-httplib from its (scripts/httplib-source.sh): both need the
 # source index beside the binary one.
 need_sources=0
 for p in "${presets[@]}"; do

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Configures, builds and runs the tests of every preset that CI runs. Non-zero on any failure.
+# Runs the workflow (configure, build, test: CMakePresets.json) of every preset that CI runs,
+# with the release checks after mingw32 and the interface description's lint at the end.
+# Non-zero on any failure.
 # Usage: scripts/test.sh [preset...]   (default: all of them)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 presets=("$@")
-if [ ${#presets[@]} -eq 0 ]; then presets=(default abi32 release tsan mingw32); fi
+if [ ${#presets[@]} -eq 0 ]; then presets=(default abi32 release tsan mingw32 fuzz); fi
+# The workflows' build and test steps take their parallel level from these.
 jobs="$(nproc 2>/dev/null || echo 2)"
+export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-${jobs}}"
+export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-${jobs}}"
 
 bash scripts/deps.sh "${presets[@]}"
 
@@ -21,15 +26,13 @@ timings=()
 for preset in "${presets[@]}"; do
   echo "==> preset ${preset}"
   started="$(date +%s)"
-  cmake --preset "${preset}"
-  cmake --build --preset "${preset}" -j "${jobs}"
   if [ "${preset}" = mingw32 ]; then
     status=0
-    ctest --preset "${preset}" -j "${jobs}" || status=$?
+    cmake --workflow --preset "${preset}" || status=$?
     stop_wine
     if [ "${status}" -ne 0 ]; then exit "${status}"; fi
   else
-    ctest --preset "${preset}" -j "${jobs}"
+    cmake --workflow --preset "${preset}"
   fi
   timings+=("${preset} $(( $(date +%s) - started ))s")
   if [ "${preset}" = mingw32 ]; then

@@ -7,6 +7,7 @@
 #   COPY_INTO   a folder (under WORK) to copy the module into and name it from there
 #   NOT_JUDGED  where this case is not judged under wine, the fault cannot show: skip
 #   WORK        a folder of the test's own: the JSON report, and the temporary folder on Linux
+#   UNDER_WINE  whether CHECK runs the program under wine
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/temp)
 set(module ${MODULE})
@@ -15,9 +16,13 @@ if(COPY_INTO)
   file(COPY_FILE ${MODULE} "${WORK}/${COPY_INTO}/${MODULE}")
   set(module "${WORK}/${COPY_INTO}/${MODULE}")
 endif()
-# The check's temporary folder goes under WORK, so that the test can see it removed; wine keeps
-# a temporary folder of its own in its prefix. The locale lets wine read the arguments as UTF-8.
-set(ENV{TMPDIR} ${WORK}/temp)
+# The check's temporary folder goes under WORK, so that the test can see it removed. Not under
+# wine, whose programs keep their temporary folder in the prefix: there TMPDIR would only move
+# wine's own server folder, and the check would run beside a wineserver of its own, started
+# afresh for each test. The locale lets wine read the arguments as UTF-8.
+if(NOT UNDER_WINE)
+  set(ENV{TMPDIR} ${WORK}/temp)
+endif()
 set(ENV{LC_ALL} C.UTF-8)
 execute_process(COMMAND ${CHECK} ${module} ${ARGS} --json ${WORK}/report.json
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)

@@ -115,11 +115,14 @@ class KeptStream : public ITransportStream {
   std::string bytes;
 };
 
+#if BROKEN_FAULT == 3
+// What the leaking module keeps of each GET, never freed.
 struct Kept {
   Kept* next;
   char text[4096];
 };
 std::atomic<Kept*> kept{nullptr};
+#endif
 
 void QP6_CALL BrokenGet(iQP6HttpServerInterface* self, const char16_t* URL, std::int32_t Unused,
                         ITransportStream* Request, ITransportStream* Response,
