@@ -11,16 +11,22 @@
 #include <string>
 #include <string_view>
 
+#include "HostAnswer.h"
 #include "RefCounted.h"
 #include "frame/intfcom_entry.h"
 #include "qp6Intf.h"
 
 namespace fuzz {
 
-inline const char kOpenOrder[] =
-    R"(<QP6QueryResult Status="Ok"><Order guid="{G}" version="1" finished="0" totalPieces="1">)"
-    R"(<Session line_guid="{S}"><Dish code="1" name="x"><Prop name="a" value="b"/></Dish>)"
-    R"(</Session></Order></QP6QueryResult>)";
+inline const std::string& OpenOrderAnswer() {
+  static const std::string answer =
+      hostsim::HostAnswer::OpenOrder(
+          R"(<Order guid="{G}" version="1" finished="0" totalPieces="1">)"
+          R"(<Session line_guid="{S}"><Dish code="1" name="x"><Prop name="a" value="b"/></Dish>)"
+          R"(</Session></Order>)")
+          .Text();
+  return answer;
+}
 
 // What the host answers to the module's reads. The defaults pass the version gate, ask for
 // the most verbose log (every line is formatted), and serve one open order.
@@ -46,7 +52,7 @@ class HostAnswers {
   }
   // Text parameter 0 is the log file: never a name made from an input.
   virtual std::optional<Text> StrParam(std::int32_t) { return std::nullopt; }
-  virtual std::string_view XmlAnswer(std::string_view) { return kOpenOrder; }
+  virtual std::string_view XmlAnswer(std::string_view) { return OpenOrderAnswer(); }
 };
 
 class LeanXml;
