@@ -13,29 +13,14 @@
 #include <vector>
 
 #include "HostSystem.h"
+#include "WideText.h"
 #include "System.h"
 
 namespace check::sys {
 namespace {
 
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int n =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
-  return wide;
-}
-
-std::string Narrow(const std::wstring& wide) {
-  if (wide.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
-                                    0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n,
-                      nullptr, nullptr);
-  return utf8;
-}
+using hostsim::os::Utf16;
+using hostsim::os::Utf8;
 
 std::string Hex(unsigned long value) {
   char text[16];
@@ -54,7 +39,7 @@ std::string MessageText(unsigned long code) {
                               message.back() == L' ' || message.back() == L'.')) {
     message.pop_back();
   }
-  return Narrow(message);
+  return Utf8(message);
 }
 
 // One argument quoted as CommandLineToArgvW reads it back.
@@ -189,7 +174,7 @@ std::string Signature(const std::wstring& path) {
     if (cert != nullptr && cert->pCert != nullptr) {
       wchar_t name[256] = {};
       CertGetNameStringW(cert->pCert, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, name, 256);
-      signer = Narrow(name);
+      signer = Utf8(name);
     }
   }
   data.dwStateAction = WTD_STATEACTION_CLOSE;
@@ -209,7 +194,7 @@ std::string RegistryText(const wchar_t* key, const wchar_t* name) {
   if (RegGetValueW(HKEY_LOCAL_MACHINE, key, name, RRF_RT_REG_SZ, nullptr, value, &size) != 0) {
     return {};
   }
-  return Narrow(value);
+  return Utf8(value);
 }
 
 std::string WindowsVersion() {
@@ -244,7 +229,7 @@ std::string Bitness() {
 std::string UserLocale() {
   wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
   if (GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH) == 0) return "unknown";
-  return Narrow(name);
+  return Utf8(name);
 }
 
 std::string MsxmlVersion() {
@@ -252,28 +237,28 @@ std::string MsxmlVersion() {
   const UINT n = GetSystemDirectoryW(system, MAX_PATH);
   if (n == 0 || n >= MAX_PATH) return "unknown";
   const std::wstring path = std::wstring(system) + L"\\msxml6.dll";
-  return FileVersion(path) + " (" + Narrow(path) + ")";
+  return FileVersion(path) + " (" + Utf8(path) + ")";
 }
 
 }  // namespace
 
 std::string FullPath(const std::string& path) {
-  const std::wstring wide = Wide(path);
+  const std::wstring wide = Utf16(path);
   const DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
   if (n == 0) return path;
   std::wstring full(n, L'\0');
   const DWORD written = GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
   full.resize(written);
-  return Narrow(full);
+  return Utf8(full);
 }
 
 ChildEnd RunSelf(const std::vector<std::string>& args, const std::string& outputFile,
                  int timeLimitSeconds) {
   const std::wstring self = hostsim::os::ExecutablePath(nullptr).wstring();
   std::wstring commandLine = Quoted(self);
-  for (const std::string& arg : args) commandLine += L" " + Quoted(Wide(arg));
+  for (const std::string& arg : args) commandLine += L" " + Quoted(Utf16(arg));
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE output = CreateFileW(Wide(outputFile).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+  HANDLE output = CreateFileW(Utf16(outputFile).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -321,7 +306,7 @@ void PrepareGroupProcess() {
 }
 
 bool LoadForGood(const std::string& path, std::string* error) {
-  if (LoadLibraryExW(Wide(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH) != nullptr) {
+  if (LoadLibraryExW(Utf16(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH) != nullptr) {
     return true;
   }
   *error = MessageText(GetLastError());
@@ -329,7 +314,7 @@ bool LoadForGood(const std::string& path, std::string* error) {
 }
 
 bool StillMapped(const std::string& path) {
-  return GetModuleHandleW(Wide(path).c_str()) != nullptr;
+  return GetModuleHandleW(Utf16(path).c_str()) != nullptr;
 }
 
 bool UnloadsLibraries() { return true; }
@@ -398,12 +383,12 @@ std::string AnsiCodePageName() {
 }
 
 std::string Utf16Bytes(const std::string& utf8) {
-  const std::wstring wide = Wide(utf8);
+  const std::wstring wide = Utf16(utf8);
   return std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
 }
 
 std::vector<std::pair<std::string, std::string>> Describe(const std::string& modulePath) {
-  const std::wstring path = Wide(modulePath);
+  const std::wstring path = Utf16(modulePath);
   return {
       {"module", modulePath},
       {"file version", FileVersion(path)},
@@ -420,7 +405,7 @@ void Print(const std::string& utf8) {
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;
   if (GetConsoleMode(out, &mode)) {
-    const std::wstring wide = Wide(utf8);
+    const std::wstring wide = Utf16(utf8);
     DWORD written = 0;
     WriteConsoleW(out, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
     return;

@@ -6,13 +6,21 @@
 #include <optional>
 
 #include "HostSystem.h"
+#include "WideText.h"
 
 namespace hostsim::os {
-namespace {
 
-namespace fs = std::filesystem;
+std::wstring Utf16(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  const int size =
+      ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(std::max(size, 0)), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
+  return wide;
+}
 
 std::string Utf8(const std::wstring& wide) {
+  if (wide.empty()) return {};
   const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
                                          nullptr, 0, nullptr, nullptr);
   std::string utf8(static_cast<std::size_t>(std::max(size, 0)), '\0');
@@ -20,6 +28,10 @@ std::string Utf8(const std::wstring& wide) {
                         nullptr, nullptr);
   return utf8;
 }
+
+namespace {
+
+namespace fs = std::filesystem;
 
 // The text in the ANSI code page; nullopt when the code page lacks one of its characters. A
 // UTF-8 code page holds every character and takes no flags.
