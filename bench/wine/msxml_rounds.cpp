@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "HostAnswer.h"
+#include "WideText.h"
 #include "bare_get.h"
 #include "module_get.h"
 
@@ -69,14 +70,6 @@ std::string ReadFile(const char* path) {
   text << in.rdbuf();
   if (!in && text.str().empty()) throw std::runtime_error(std::string("cannot read ") + path);
   return text.str();
-}
-
-std::wstring Wide(const std::string& utf8) {
-  const int n =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
-  return wide;
 }
 
 // --- Counting COM task memory ------------------------------------------------------------------
@@ -184,8 +177,8 @@ int main(int argc, char** argv) {
   const std::string answerText = std::string(argv[2]) == "order" ? OrderAnswer() : ErrorAnswer();
   const int threads = std::atoi(argv[3]);
   const int rounds = std::atoi(argv[4]);
-  const std::wstring answer = Wide(answerText);
-  const std::wstring stylesheet = Wide(ReadFile("order.xsl"));
+  const std::wstring answer = hostsim::os::Utf16(answerText);
+  const std::wstring stylesheet = hostsim::os::Utf16(ReadFile("order.xsl"));
 
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   const bool spy = argc == 6 && std::string(argv[5]) == "spy";

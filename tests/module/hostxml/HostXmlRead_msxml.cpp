@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "../HostXmlRead.h"
+#include "WideText.h"
 #include "msxml_com.h"
 
 namespace boundary {
@@ -14,14 +15,6 @@ namespace {
 
 using bare::Bstr;
 using bare::kClsidDomDocument60;
-
-std::wstring Wide(const std::string& utf8) {
-  const int n =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
-  return wide;
-}
 
 std::string Utf8(const wchar_t* text, int length) {
   const int n = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
@@ -44,7 +37,7 @@ void Load(qp6::Ref<IXMLDOMDocument>& doc, const std::string& utf8) {
   Check(doc->put_async(VARIANT_FALSE), "MSXML refused synchronous loading");
   std::string text = utf8;
   if (text.rfind("<?xml", 0) == 0) text.erase(0, text.find("?>") + 2);
-  const Bstr source(Wide(text));
+  const Bstr source(hostsim::os::Utf16(text));
   VARIANT_BOOL loaded = VARIANT_FALSE;
   if (doc->loadXML(source.b, &loaded) != S_OK || loaded != VARIANT_TRUE) {
     throw std::runtime_error("MSXML: the document is not well-formed");
