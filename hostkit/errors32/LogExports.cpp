@@ -1,4 +1,5 @@
 // The entry points that do work: the log-file functions, and the journal hook for tests.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -56,6 +57,30 @@ ERRORS32_EXPORT void Errors32RecordCallsTo(const char* journalPath) {
   try {
     TheService().journal.RecordTo(journalPath != nullptr ? journalPath : "");
   } catch (...) {
+  }
+}
+
+// Not part of the host's service: non-zero keeps every call above in memory from now on (none
+// kept before), zero stops and forgets them (see CallJournal.h).
+ERRORS32_EXPORT void Errors32KeepCalls(std::int32_t keep) {
+  try {
+    TheService().journal.Keep(keep != 0);
+  } catch (...) {
+  }
+}
+
+// Not part of the host's service: copies the calls kept so far, each ended by a zero byte, to
+// buffer, as much as capacity holds, and returns how many bytes they take in all; a caller
+// whose buffer was too small asks again with one of that size.
+ERRORS32_EXPORT std::int32_t Errors32KeptCalls(char* buffer, std::int32_t capacity) {
+  try {
+    const std::string kept = TheService().journal.Kept();
+    if (buffer != nullptr && capacity > 0) {
+      kept.copy(buffer, std::min(kept.size(), static_cast<std::size_t>(capacity)));
+    }
+    return static_cast<std::int32_t>(kept.size());
+  } catch (...) {
+    return 0;
   }
 }
 
