@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 
@@ -24,11 +25,15 @@ std::string Utf8Of(const std::filesystem::path& path) {
   return std::string(text.begin(), text.end());
 }
 
+std::string ErrorServicePath(const std::string& workDir) {
+  return Utf8Of(PathOf(ErrorServiceFolder(workDir)) / kErrorServiceName);
+}
+
 void LoadErrorServiceOnce(const std::string& workDir) {
   static std::once_flag once;
   static std::string failure;
   std::call_once(once, [&] {
-    const std::string path = Utf8Of(PathOf(ErrorServiceFolder(workDir)) / kErrorServiceName);
+    const std::string path = ErrorServicePath(workDir);
     std::string why;
     if (!sys::LoadForGood(path, &why)) failure = "the check's error service did not load: " + why;
   });
@@ -64,16 +69,58 @@ hostsim::ModuleLoader& ModuleUnderCheck::Loader() {
 
 void ModuleUnderCheck::Unload() { loader_.reset(); }
 
+ServiceCalls::ServiceCalls(const Settings& settings) {
+  const std::string path = ErrorServicePath(settings.workDir);
+  keep_ = reinterpret_cast<KeepProc>(sys::EntryPointOf(path, "Errors32KeepCalls"));
+  kept_ = reinterpret_cast<KeptProc>(sys::EntryPointOf(path, "Errors32KeptCalls"));
+  if (keep_ == nullptr || kept_ == nullptr) {
+    throw std::runtime_error("the check's error service keeps no record of its calls");
+  }
+  keep_(1);
+}
+
+ServiceCalls::~ServiceCalls() { keep_(0); }
+
+std::vector<std::string> ServiceCalls::Entries() const {
+  // Calls that come in between asking for the size and copying make the copy ask again.
+  std::string kept;
+  for (std::int32_t size = kept_(nullptr, 0);;) {
+    kept.resize(static_cast<std::size_t>(size));
+    const std::int32_t whole = kept_(kept.data(), size);
+    if (whole <= size) break;
+    size = whole;
+  }
+  std::vector<std::string> entries;
+  for (std::size_t start = 0, end; (end = kept.find('\0', start)) != std::string::npos;
+       start = end + 1) {
+    entries.push_back(kept.substr(start, end - start));
+  }
+  return entries;
+}
+
+void LetThrough(hostsim::ScriptHost& host) { host.intSysParams["#SYS#CheckDBVersion"] = 89; }
+
+namespace {
+
+void SetIfGiven(std::map<std::int32_t, std::int32_t>& params, std::int32_t index,
+                const std::optional<std::int32_t>& value) {
+  if (value) params[index] = *value;
+}
+
+}  // namespace
+
 Delivery::Delivery(hostsim::ModuleLoader& module, const DeliveryOptions& options)
     : session_(module) {
-  host.intSysParams["#SYS#CheckDBVersion"] = 89;
+  LetThrough(host);
   host.served.push_back({qp6::IID_iQP6XMLInterface, {&xml, QP6_S_OK}});
   if (!options.logFile.empty()) {
     host.strParams[0] = hostsim::os::HostText(PathOf(options.logFile), sys::AnsiCodePageName());
   }
-  host.intParams[1] = options.logLevel;
-  host.intParams[3] = options.reason;
-  host.intParams[4] = options.station;
+  SetIfGiven(host.intParams, 1, options.logLevel);
+  SetIfGiven(host.intParams, 2, options.deletionMode);
+  SetIfGiven(host.intParams, 3, options.reason);
+  SetIfGiven(host.intParams, 4, options.station);
+  if (options.testMode) host.intSysParams["#SYS#TestMode"] = *options.testMode;
   session_.Init();
   object_ = session_.Open(host, hostsim::DeliveryRequest());
   http_ = object_.Get<iQP6HttpServerInterface>(qp6::IID_iQP6HttpServerInterface);

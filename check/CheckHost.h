@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,13 +39,39 @@ class ModuleUnderCheck {
   std::unique_ptr<hostsim::ModuleLoader> loader_;
 };
 
-// The settings a delivery object reads when it starts.
-struct DeliveryOptions {
-  std::int32_t logLevel = 0;
-  std::string logFile;  // UTF-8; empty: no log
-  std::int32_t reason = 0;
-  std::int32_t station = -1;
+// The calls that reach the check's error service while an object of this class lives, one
+// entry a call, as hostkit/errors32's CallJournal writes them: "SetLogFileInfo <area> <limit>
+// <second size> <name>", "OutStringToLog <area> <text>", "CutErrorFileIfNeed".
+class ServiceCalls {
+ public:
+  // Throws std::runtime_error when the service the module uses keeps no record.
+  explicit ServiceCalls(const Settings& settings);
+  ~ServiceCalls();
+  ServiceCalls(const ServiceCalls&) = delete;
+  ServiceCalls& operator=(const ServiceCalls&) = delete;
+
+  std::vector<std::string> Entries() const;
+
+ private:
+  using KeepProc = void (*)(std::int32_t keep);
+  using KeptProc = std::int32_t (*)(char* buffer, std::int32_t capacity);
+  KeepProc keep_ = nullptr;
+  KeptProc kept_ = nullptr;
 };
+
+// The settings a delivery object reads when it starts. One left empty is not configured: the
+// host has no value for it, and the module takes its own default.
+struct DeliveryOptions {
+  std::optional<std::int32_t> logLevel;      // integer parameter 1
+  std::string logFile;                       // text parameter 0, UTF-8; empty: no log
+  std::optional<std::int32_t> deletionMode;  // integer parameter 2
+  std::optional<std::int32_t> reason;        // integer parameter 3
+  std::optional<std::int32_t> station;       // integer parameter 4
+  std::optional<std::int32_t> testMode;      // the system parameter #SYS#TestMode
+};
+
+// Makes `host` one that the module's version gate lets through.
+void LetThrough(hostsim::ScriptHost& host);
 
 struct HttpAnswer {
   std::int32_t status = 0;

@@ -31,6 +31,8 @@ void PrepareGroupProcess();
 // Loads a library by its full path and keeps it for the life of the process; the system's
 // message when that fails.
 bool LoadForGood(const std::string& path, std::string* error);
+// An entry point of a library that LoadForGood has loaded from `path`; null when it has none.
+void* EntryPointOf(const std::string& path, const char* name);
 // Whether the library of that path is still mapped in this process (never, on a system that
 // cannot tell: see the callers).
 bool StillMapped(const std::string& path);

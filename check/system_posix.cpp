@@ -160,6 +160,14 @@ bool LoadForGood(const std::string& path, std::string* error) {
   return false;
 }
 
+void* EntryPointOf(const std::string& path, const char* name) {
+  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (library == nullptr) return nullptr;
+  void* entry = dlsym(library, name);
+  dlclose(library);  // the reference RTLD_NOLOAD took; LoadForGood's keeps the library
+  return entry;
+}
+
 bool StillMapped(const std::string& path) {
   MappedSearch search{&path, false};
   dl_iterate_phdr(MatchPath, &search);

@@ -313,6 +313,12 @@ bool LoadForGood(const std::string& path, std::string* error) {
   return false;
 }
 
+void* EntryPointOf(const std::string& path, const char* name) {
+  const HMODULE library = GetModuleHandleW(Utf16(path).c_str());
+  if (library == nullptr) return nullptr;
+  return reinterpret_cast<void*>(GetProcAddress(library, name));
+}
+
 bool StillMapped(const std::string& path) {
   return GetModuleHandleW(Utf16(path).c_str()) != nullptr;
 }
