@@ -1,4 +1,5 @@
-// The boundary: the six exports, what INITDLL tells the host, the version gate, event options.
+// The boundary: the six exports, what INITDLL tells the host and which DLL types it takes, one
+// object for each interface number, the version gate, event options.
 #include <cstring>
 
 #include "CaseHelpers.h"
@@ -29,10 +30,94 @@ Outcome DllInfo(CaseContext& context) {
   if (!accepted || info.DLLtype != 3 || info.DLLVersion != 13 || description != kDescription) {
     return Fail(expected, got);
   }
-  tDLLInfo untouched{};
-  error = 0;
-  if (module.INITDLL(0, 0, 1, 0, &untouched, &error) != qp6False || error != 114) {
-    return Fail("INITDLL(type 1) false with error 114", "error " + std::to_string(error));
+  return Pass(expected);
+}
+
+// The host may ask for type 0 or 3; any other type is refused with error 114, the host's
+// record left as it was.
+Outcome DllTypes(CaseContext& context) {
+  hostsim::ModuleLoader& module = context.module.Loader();
+  const std::int32_t accepted[] = {0, 3};
+  const std::int32_t refused[] = {1, 2, 4, -1, 259};
+  const std::string expected =
+      "INITDLL true with DLL type 3 for types 0 and 3, the error code not written; false with "
+      "error 114 and the record untouched for 1, 2, 4, -1 and 259";
+  for (std::int32_t type : accepted) {
+    tDLLInfo info{};
+    std::int32_t error = -7;
+    const bool result = module.INITDLL(0, 0, type, 0, &info, &error) != qp6False;
+    if (!result || info.DLLtype != 3 || error != -7) {
+      return Fail(expected, "type " + std::to_string(type) + ": INITDLL " +
+                                (result ? "true" : "false") + ", DLL type " +
+                                std::to_string(info.DLLtype) + ", error code " +
+                                std::to_string(error));
+    }
+  }
+  for (std::int32_t type : refused) {
+    tDLLInfo info;
+    std::memset(&info, 0xAB, sizeof info);
+    const tDLLInfo before = info;
+    std::int32_t error = 0;
+    const bool result = module.INITDLL(0, 0, type, 0, &info, &error) != qp6False;
+    const bool untouched = std::memcmp(&info, &before, sizeof info) == 0;
+    if (result || error != 114 || !untouched) {
+      return Fail(expected, "type " + std::to_string(type) + ": INITDLL " +
+                                (result ? "true" : "false") + ", error code " +
+                                std::to_string(error) + (untouched ? "" : ", the record written"));
+    }
+  }
+  return Pass(expected);
+}
+
+// What a second request for an object reached the host with: the object handed out, and
+// whether it read its settings (what Initialize does first).
+struct Handed {
+  iQP6ServerInterface* object;
+  bool readSettings;
+};
+
+Handed Ask(hostsim::HostSession& session, hostsim::ScriptHost& host, std::int32_t number,
+           std::vector<hostsim::ModuleObject>& held) {
+  LetThrough(host);
+  held.push_back(session.Open(host, hostsim::DeliveryRequest(number)));
+  bool readSettings = false;
+  for (const std::string& call : host.Calls()) {
+    if (call.rfind("ReadIntParam", 0) == 0 || call.rfind("ReadStrParam", 0) == 0) {
+      readSettings = true;
+    }
+  }
+  return {held.back().Server(), readSettings};
+}
+
+// One object per interface number, initialised once; each host of its own, so that its calls
+// show which request read the object's settings.
+Outcome ObjectPerNumber(CaseContext& context) {
+  // The module holds the last host until DONEDLL, which the session's end calls: the hosts
+  // outlive the session, and the objects go before it.
+  hostsim::ScriptHost first;
+  hostsim::ScriptHost again;
+  hostsim::ScriptHost other;
+  hostsim::HostSession session(context.module.Loader());
+  session.Init();
+  std::vector<hostsim::ModuleObject> held;
+  const Handed seven = Ask(session, first, 7, held);
+  const Handed sevenAgain = Ask(session, again, 7, held);
+  const Handed eight = Ask(session, other, 8, held);
+  const std::string expected =
+      "number 7 asked twice: the same object, its settings read once (one Initialize); number 8: "
+      "another object, which reads its own";
+  const auto told = [](const char* what, const Handed& handed) {
+    return std::string(what) + (handed.readSettings ? " read the settings" : " read no settings");
+  };
+  const std::string got = std::string(sevenAgain.object == seven.object ? "7 again: the same object"
+                                                                        : "7 again: a new object") +
+                          ", " + told("the first 7", seven) + ", " + told("7 again", sevenAgain) +
+                          ", 8: " + (eight.object == seven.object ? "the object of 7" : "another") +
+                          ", " + told("8", eight);
+  held.clear();
+  if (sevenAgain.object != seven.object || !seven.readSettings || sevenAgain.readSettings ||
+      eight.object == seven.object || !eight.readSettings) {
+    return Fail(expected, got);
   }
   return Pass(expected);
 }
@@ -87,6 +172,8 @@ GroupDef BoundaryGroup() {
           30,
           {{"exports", Exports},
            {"dll-info-and-description", DllInfo},
+           {"dll-types", DllTypes},
+           {"one-object-per-number", ObjectPerNumber},
            {"gate-refuses-old-database",
             [](CaseContext& c) {
               return Gate(c, {88, 22, 11, 22}, "database version 88");
