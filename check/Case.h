@@ -56,6 +56,7 @@ const std::vector<GroupDef>& Groups();
 GroupDef BoundaryGroup();
 GroupDef GetGroup();
 GroupDef RequestGroup();
+GroupDef SettingsGroup();
 GroupDef EncodingGroup();
 GroupDef HostileGroup();
 GroupDef LogGroup();

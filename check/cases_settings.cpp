@@ -1,0 +1,119 @@
+// The delivery object's settings as the host sees their effect: whether an order delivered
+// through getHTTPContent is voided (the deletion mode), and the reason and station of the void
+// command that a DELETE sends.
+#include <optional>
+#include <string>
+
+#include "CaseHelpers.h"
+#include "HostAnswer.h"
+
+namespace check {
+namespace {
+
+// Orders the host answers with a finished order: not found (404) and fully paid (500).
+constexpr const char* kMissingId = "2404";
+constexpr const char* kPaidId = "2500";
+
+struct DeletionMode {
+  const char* name;
+  std::int32_t value;
+  bool voidsDelivered;
+};
+
+// Only the low byte of the setting counts: 1 there voids, any other value keeps the order.
+const DeletionMode kDeletionModes[] = {{"deletion-mode-1-voids-delivered", 1, true},
+                                       {"deletion-mode-257-voids-delivered", 257, true},
+                                       {"deletion-mode-0-keeps-delivered", 0, false},
+                                       {"deletion-mode-2-keeps-delivered", 2, false}};
+
+// A 200 through getHTTPContent is followed by one void in the delete-on-load mode; a 200
+// through getHTTPContent2 and the 404 and 500 answers never are.
+Outcome VoidsDelivered(CaseContext& context, const DeletionMode& mode) {
+  DeliveryOptions options;
+  options.deletionMode = mode.value;
+  Delivery delivery(context.module.Loader(), options);
+  delivery.xml.Script(std::string("value=\"") + kMissingId + "\"",
+                      hostsim::HostAnswer::FinishedOrder(kFinishedGuid, std::nullopt).Text());
+  delivery.xml.Script(std::string("value=\"") + kPaidId + "\"",
+                      hostsim::HostAnswer::FinishedOrder(kFinishedGuid, 4).Text());
+  delivery.xml.Script("GetOrder", SampleAnswer());
+
+  const std::int32_t statuses[] = {
+      delivery.Get(OrderUrl(kSampleId)).status,
+      delivery.Get2(RequestDocument(OrderUrl(kSampleId), "GET")).status,
+      delivery.Get(OrderUrl(kMissingId)).status, delivery.Get(OrderUrl(kPaidId)).status};
+  std::vector<std::string> expected{GetOrderCommand(kSampleId)};
+  if (mode.voidsDelivered) expected.push_back(VoidOrderCommand(kSampleId, 0, -1));
+  expected.insert(expected.end(), {GetOrderCommand(kSampleId), GetOrderCommand(kMissingId),
+                                   GetOrderCommand(kPaidId)});
+  const std::string what = "deletion mode " + std::to_string(mode.value) + ": ";
+  const std::string expectedText =
+      what + (mode.voidsDelivered
+                  ? "one VoidOrder, right after the 200 through getHTTPContent, none after the "
+                    "200 through getHTTPContent2 or the 404 and 500"
+                  : "no VoidOrder after any answer");
+  if (statuses[0] != 200 || statuses[1] != 200 || statuses[2] != 404 || statuses[3] != 500) {
+    return Fail(what + "statuses 200, 200, 404, 500",
+                "statuses " + std::to_string(statuses[0]) + ", " + std::to_string(statuses[1]) +
+                    ", " + std::to_string(statuses[2]) + ", " + std::to_string(statuses[3]));
+  }
+  const std::vector<std::string> commands = delivery.Commands();
+  if (commands != expected) {
+    return Fail(expectedText + "; the host receives " + Listed(expected), Listed(commands));
+  }
+  return Pass(expectedText);
+}
+
+struct VoidSettings {
+  const char* name;
+  std::optional<std::int32_t> reason;   // empty: not configured
+  std::optional<std::int32_t> station;  // empty: not configured
+  std::int32_t sentReason;
+  std::int32_t sentStation;
+};
+
+// A station of 0 is no station: the module sends -1, as for none configured.
+const VoidSettings kVoidSettings[] = {
+    {"void-default-reason-and-station", std::nullopt, std::nullopt, 0, -1},
+    {"void-station-0-sent-as-minus-1", std::nullopt, 0, 0, -1},
+    {"void-station-7", std::nullopt, 7, 0, 7},
+    {"void-reason-minus-4", -4, std::nullopt, -4, -1}};
+
+std::string Configured(const char* what, const std::optional<std::int32_t>& value) {
+  return std::string(what) + (value ? " " + std::to_string(*value) : " not configured");
+}
+
+Outcome VoidCarries(CaseContext& context, const VoidSettings& settings) {
+  DeliveryOptions options;
+  options.reason = settings.reason;
+  options.station = settings.station;
+  Delivery delivery(context.module.Loader(), options);
+  delivery.Get2(RequestDocument(OrderUrl("7002"), "DELETE"));
+  const std::vector<std::string> expected{
+      VoidOrderCommand("7002", settings.sentReason, settings.sentStation)};
+  const std::string expectedText =
+      Configured("reason", settings.reason) + ", " + Configured("station", settings.station) +
+      ": VoidOrder with reason " + std::to_string(settings.sentReason) + ", station " +
+      std::to_string(settings.sentStation) + " and manager 9001";
+  const std::vector<std::string> commands = delivery.Commands();
+  if (commands != expected) {
+    return Fail(expectedText + ", exactly " + Listed(expected), Listed(commands));
+  }
+  return Pass(expectedText);
+}
+
+}  // namespace
+
+GroupDef SettingsGroup() {
+  GroupDef group{"settings", 30, {}};
+  for (const DeletionMode& mode : kDeletionModes) {
+    group.cases.push_back({mode.name, [&mode](CaseContext& c) { return VoidsDelivered(c, mode); }});
+  }
+  for (const VoidSettings& settings : kVoidSettings) {
+    group.cases.push_back(
+        {settings.name, [&settings](CaseContext& c) { return VoidCarries(c, settings); }});
+  }
+  return group;
+}
+
+}  // namespace check
