@@ -88,6 +88,17 @@ TEST_F(DeliveryLog, LevelDefaultsToZero) {
   EXPECT_EQ(LogLines().at(0).substr(23), kFirstLine + std::string("0"));
 }
 
+// A negative level writes no line at all, not even the level-0 ones of a delivered order.
+TEST_F(DeliveryLog, NegativeLevelWritesNothing) {
+  UseLog(-1, false);
+  xml.Script("GetOrder", kOpenOrder);
+  {
+    Delivery d = Open();
+    EXPECT_EQ(Get(d.http(), "/zolo_getorder/A1.xml").status, 200);
+  }  // the object's end stops its log thread, which writes what it holds first
+  EXPECT_FALSE(std::filesystem::exists(LogPath())) << LogText();
+}
+
 // In test mode the line has reached the error service when the object is handed out.
 TEST_F(DeliveryLog, TestModeWritesOnTheCallersThread) {
   host.strParams[0] = LogPath().string();
