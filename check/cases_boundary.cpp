@@ -69,8 +69,8 @@ Outcome DllTypes(CaseContext& context) {
   return Pass(expected);
 }
 
-// What a second request for an object reached the host with: the object handed out, and
-// whether it read its settings (what Initialize does first).
+// What one request for an object gave its host: the object handed out, and whether the
+// object read its settings from that host (which only Initialize does).
 struct Handed {
   iQP6ServerInterface* object;
   bool readSettings;

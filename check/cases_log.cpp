@@ -41,8 +41,17 @@ std::string ReadAll(const std::string& utf8Path) {
   return text.str();
 }
 
+// A log file's name in the check's folder, e.g. zolo-level-2.log. Texts with numbers in this
+// file are built by appending: GCC 12's -Wrestrict warns wrongly on a literal + std::to_string
+// in optimised builds.
+std::string LogFileName(const char* kind, int level) {
+  std::string name("zolo-");
+  name.append(kind).append("-").append(std::to_string(level)).append(".log");
+  return name;
+}
+
 Outcome AtLevel(CaseContext& context, int level) {
-  const std::string name = "zolo-level-" + std::to_string(level) + ".log";
+  const std::string name = LogFileName("level", level);
   const DeliveryOptions options = WithLog(context, level, name.c_str());
   {
     Delivery delivery(context.module.Loader(), options);
@@ -51,8 +60,8 @@ Outcome AtLevel(CaseContext& context, int level) {
   }  // the object's end stops its log thread, which writes what it holds first
   const std::string log = ReadAll(options.logFile);
   std::string expected = "in the log file: the lines of levels 0";
-  for (int l = 1; l <= level; ++l) expected += " and " + std::to_string(l);
-  if (level < 2) expected += ", none above " + std::to_string(level);
+  for (int l = 1; l <= level; ++l) expected.append(" and ").append(std::to_string(l));
+  if (level < 2) expected.append(", none above ").append(std::to_string(level));
   for (const LevelLine& line : kLines) {
     const bool found = log.find(line.piece) != std::string::npos;
     if (found != (line.level <= level)) {
@@ -77,7 +86,7 @@ struct ServiceRun {
 };
 
 ServiceRun RunWithCalls(CaseContext& context, int level) {
-  const std::string name = "zolo-calls-" + std::to_string(level) + ".log";
+  const std::string name = LogFileName("calls", level);
   const DeliveryOptions options = WithLog(context, level, name.c_str());
   ServiceCalls calls(context.settings);
   ServiceRun run;

@@ -14,6 +14,49 @@ namespace {
 constexpr const char* kMissingId = "2404";
 constexpr const char* kPaidId = "2500";
 
+// The text of attribute `name` in the first element that has it.
+std::string Attribute(const std::string& command, const std::string& element,
+                      const std::string& name) {
+  const std::size_t at = command.find("<" + element + " ");
+  const std::size_t value = command.find(name + "=\"", at);
+  if (at == std::string::npos || value == std::string::npos) return "?";
+  const std::size_t start = value + name.size() + 2;
+  return command.substr(start, command.find('"', start) - start);
+}
+
+// A command the way a report line can hold it: GetOrder or VoidOrder with the id and what a
+// void carries.
+std::string Brief(const std::string& command) {
+  const std::string id = Attribute(command, "Prop", "value");
+  if (command.find("CMD=\"GetOrder\"") != std::string::npos) return "GetOrder " + id;
+  if (command.find("CMD=\"VoidOrder\"") == std::string::npos) return Shortened(command);
+  return "VoidOrder " + id + " (reason " + Attribute(command, "DeleteReason", "code") +
+         ", station " + Attribute(command, "Station", "id") + ", manager " +
+         Attribute(command, "Manager", "id") + ")";
+}
+
+// The commands in brief; whole where the brief hides what differs from those expected.
+std::string Briefly(const std::vector<std::string>& commands,
+                    const std::vector<std::string>& expected) {
+  std::vector<std::string> briefs;
+  std::vector<std::string> expectedBriefs;
+  for (const std::string& command : commands) briefs.push_back(Brief(command));
+  for (const std::string& command : expected) expectedBriefs.push_back(Brief(command));
+  std::string text;
+  for (const std::string& brief : briefs) text += (text.empty() ? "" : ", ") + brief;
+  if (commands.empty()) text = "no command";
+  if (briefs == expectedBriefs) text += ", in full: " + Listed(commands);
+  return text;
+}
+
+// `what` tells the setting, the commands expected follow it in brief.
+Outcome SentAsExpected(const std::string& what, const std::vector<std::string>& expected,
+                       const std::vector<std::string>& commands) {
+  const std::string expectedText = what + ": " + Briefly(expected, {});
+  if (commands == expected) return Pass(expectedText);
+  return Fail(expectedText, "the host received " + Briefly(commands, expected));
+}
+
 struct DeletionMode {
   const char* name;
   std::int32_t value;
@@ -57,11 +100,7 @@ Outcome VoidsDelivered(CaseContext& context, const DeletionMode& mode) {
                 "statuses " + std::to_string(statuses[0]) + ", " + std::to_string(statuses[1]) +
                     ", " + std::to_string(statuses[2]) + ", " + std::to_string(statuses[3]));
   }
-  const std::vector<std::string> commands = delivery.Commands();
-  if (commands != expected) {
-    return Fail(expectedText + "; the host receives " + Listed(expected), Listed(commands));
-  }
-  return Pass(expectedText);
+  return SentAsExpected(expectedText, expected, delivery.Commands());
 }
 
 struct VoidSettings {
@@ -80,7 +119,9 @@ const VoidSettings kVoidSettings[] = {
     {"void-reason-minus-4", -4, std::nullopt, -4, -1}};
 
 std::string Configured(const char* what, const std::optional<std::int32_t>& value) {
-  return std::string(what) + (value ? " " + std::to_string(*value) : " not configured");
+  std::string text(what);
+  text.append(value ? std::to_string(*value).insert(0, 1, ' ') : " not configured");
+  return text;
 }
 
 Outcome VoidCarries(CaseContext& context, const VoidSettings& settings) {
@@ -91,15 +132,9 @@ Outcome VoidCarries(CaseContext& context, const VoidSettings& settings) {
   delivery.Get2(RequestDocument(OrderUrl("7002"), "DELETE"));
   const std::vector<std::string> expected{
       VoidOrderCommand("7002", settings.sentReason, settings.sentStation)};
-  const std::string expectedText =
-      Configured("reason", settings.reason) + ", " + Configured("station", settings.station) +
-      ": VoidOrder with reason " + std::to_string(settings.sentReason) + ", station " +
-      std::to_string(settings.sentStation) + " and manager 9001";
-  const std::vector<std::string> commands = delivery.Commands();
-  if (commands != expected) {
-    return Fail(expectedText + ", exactly " + Listed(expected), Listed(commands));
-  }
-  return Pass(expectedText);
+  const std::string what =
+      Configured("reason", settings.reason) + ", " + Configured("station", settings.station);
+  return SentAsExpected(what, expected, delivery.Commands());
 }
 
 }  // namespace
