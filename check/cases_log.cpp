@@ -104,7 +104,9 @@ Outcome NegativeLevel(CaseContext& context) {
   const ServiceRun run = RunWithCalls(context, -1);
   const std::string expected =
       "at log level -1: no line registered or written, one CutErrorFileIfNeed";
-  if (run.calls != std::vector<std::string>{kCut}) return Fail(expected, Listed(run.calls));
+  if (run.calls != std::vector<std::string>{kCut}) {
+    return Fail(expected, "the error service received " + Listed(run.calls));
+  }
   return Pass(expected);
 }
 
@@ -139,7 +141,9 @@ Outcome CutAfterFirstLine(CaseContext& context) {
     if (IsCall(run.calls[i], kOutput) && firstLine == run.calls.size()) firstLine = i;
     if (IsCall(run.calls[i], kCut) && cuts++ == 0) firstCut = i;
   }
-  if (cuts != 1 || firstCut != firstLine + 1) return Fail(expected, Listed(run.calls));
+  if (cuts != 1 || firstCut != firstLine + 1) {
+    return Fail(expected, "the error service received " + Listed(run.calls));
+  }
   return Pass(expected);
 }
 
