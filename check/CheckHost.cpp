@@ -66,7 +66,7 @@ void ModuleUnderCheck::Unload() { loader_.reset(); }
 
 Delivery::Delivery(hostsim::ModuleLoader& module, const DeliveryOptions& options)
     : session_(module) {
-  host.intSysParams["#SYS#CheckDBVersion"] = 89;
+  host.intSysParams["#SYS#CheckDBVersion"] = kDatabaseVersion;
   host.served.push_back({qp6::IID_iQP6XMLInterface, {&xml, QP6_S_OK}});
   if (!options.logFile.empty()) {
     host.strParams[0] = hostsim::os::HostText(PathOf(options.logFile), sys::AnsiCodePageName());

@@ -54,9 +54,12 @@ Outcome AtLevel(CaseContext& context, int level) {
 GroupDef LogGroup() {
   return {"log",
           30,
-          {{"log-level-0", [](CaseContext& c) { return AtLevel(c, 0); }},
-           {"log-level-1", [](CaseContext& c) { return AtLevel(c, 1); }},
-           {"log-level-2", [](CaseContext& c) { return AtLevel(c, 2); }}}};
+          {{"log-level-0", "at log level 0 the log file gets the lines of level 0 alone",
+            [](CaseContext& c) { return AtLevel(c, 0); }},
+           {"log-level-1", "at log level 1 the log file gets the lines of levels 0 and 1",
+            [](CaseContext& c) { return AtLevel(c, 1); }},
+           {"log-level-2", "at log level 2 the log file gets the lines of levels 0 to 2",
+            [](CaseContext& c) { return AtLevel(c, 2); }}}};
 }
 
 }  // namespace check
