@@ -251,7 +251,8 @@ std::string FiguresText(const Figures& figures) {
 }
 
 std::string RunText(const Report& report) {
-  std::string text = "\n" + Labelled("run time", Seconds(report.runSeconds));
+  std::string text = "\n";
+  text += Labelled("run time", Seconds(report.runSeconds));
   if (!report.tempFolder.empty()) text += Labelled("temp folder", report.tempFolder);
   return text;
 }
