@@ -56,6 +56,10 @@ struct GroupDef {
 
 // Every group in the order the check runs them.
 const std::vector<GroupDef>& Groups();
+// Whether a case of that name is among them.
+bool CaseExists(const std::string& name);
+// What --list prints: every case with its description, group by group.
+std::string CaseList();
 
 // The groups, one function each (cases_*.cpp).
 GroupDef BoundaryGroup();

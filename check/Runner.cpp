@@ -1,6 +1,5 @@
 #include "Runner.h"
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -256,33 +255,12 @@ int RunCheck(Settings settings) {
   return ExitCode(report);
 }
 
-// Every case with its line, group by group.
-std::string CaseList() {
-  std::size_t width = 0;
-  for (const GroupDef& group : Groups()) {
-    for (const CaseDef& def : group.cases) width = std::max(width, std::string(def.name).size());
-  }
-  std::string text;
-  for (const GroupDef& group : Groups()) {
-    text += std::string(group.name) + "\n";
-    for (const CaseDef& def : group.cases) {
-      const std::string name = def.name;
-      text += "  " + name + std::string(width + 2 - name.size(), ' ') + def.description + "\n";
-    }
-  }
-  return text;
-}
-
 // The first name that --only or --skip gives and no case has; empty when there is none.
 std::string UnknownCaseName(const Settings& settings) {
   std::vector<std::string> names = settings.only;
   for (const auto& [name, reason] : settings.skips) names.push_back(name);
   for (const std::string& name : names) {
-    bool known = false;
-    for (const GroupDef& group : Groups()) {
-      for (const CaseDef& def : group.cases) known = known || name == def.name;
-    }
-    if (!known) return name;
+    if (!CaseExists(name)) return name;
   }
   return {};
 }
