@@ -58,7 +58,7 @@ message("${out}${err}")
 if(NOT code STREQUAL EXIT)
   message(FATAL_ERROR "exit code ${code}, expected ${EXIT}")
 endif()
-# EXPECT arrives with \n for a line end.
+# EXPECT may write \n for a line end, as on a command line, where none can be typed.
 string(REPLACE "\\n" "\n" expect "${EXPECT}")
 if(expect AND NOT out MATCHES "${expect}")
   message(FATAL_ERROR "the output does not match ${EXPECT}")
