@@ -238,8 +238,9 @@ std::string MsxmlVersion() {
 }
 
 // The names in the export table of a library mapped as an image resource: headers and
-// sections at their places, and none of its code run. Every address is checked against the
-// image's size, so a damaged file gives a problem, not a crash.
+// sections at their places, and none of its code run. Windows has read the headers to map the
+// file; every address beyond them is checked against the image's size, so a damaged export
+// table gives a problem, not a crash.
 bool ExportedNames(HMODULE mapped, std::vector<std::string>* names, std::string* problem) {
   // A handle of a library loaded as data has its low bits set; the image starts below them.
   const auto* base = reinterpret_cast<const unsigned char*>(reinterpret_cast<ULONG_PTR>(mapped) &
