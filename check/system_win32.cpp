@@ -325,7 +325,10 @@ LibraryFile ExamineLibrary(const std::string& path) {
   HMODULE mapped = LoadLibraryExW(wide.c_str(), nullptr,
                                   LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
   if (mapped == nullptr) {
-    library.problem = "Windows cannot read it as a library: " + MessageText(GetLastError());
+    const DWORD code = GetLastError();
+    library.problem = code == ERROR_BAD_EXE_FORMAT
+                          ? std::string("not a Windows library")
+                          : "Windows cannot read it as a library: " + MessageText(code);
     return library;
   }
   ExportedNames(mapped, &library.exports, &library.problem);
