@@ -2,6 +2,7 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <elf.h>
+#include <fcntl.h>
 #include <iconv.h>
 #include <libxml/xmlversion.h>
 #include <libxslt/xslt.h>
@@ -50,6 +51,12 @@ std::string ReadCommand(const std::vector<std::string>& argv) {
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(pipeEnds[1], STDOUT_FILENO);
+    // Its complaints (a file that is not there) are the report's to word, not the console's.
+    const int nowhere = open("/dev/null", O_WRONLY);
+    if (nowhere >= 0) {
+      dup2(nowhere, STDERR_FILENO);
+      close(nowhere);
+    }
     close(pipeEnds[0]);
     close(pipeEnds[1]);
     std::vector<char*> args;
