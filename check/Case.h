@@ -1,10 +1,10 @@
-// The check's cases: each is named, runs in the process of its group, and comes back with what
-// was expected and what came. A case that wine's MSXML cannot pass names the reason, and is
-// reported as not judged when the check runs under wine.
+// The check's cases: each is named and described, runs in the process of its group, and comes
+// back with what was expected and what came.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace check {
@@ -33,11 +33,16 @@ struct CaseContext {
   Figures& figures;
 };
 
+// A case's name, its line for --list and the report, and what it runs. The constructor makes
+// the description part of every case: a case written without one does not compile.
 struct CaseDef {
+  CaseDef(const char* caseName, const char* caseDescription,
+          std::function<Outcome(CaseContext&)> caseRun)
+      : name(caseName), description(caseDescription), run(std::move(caseRun)) {}
+
   const char* name;
+  const char* description;
   std::function<Outcome(CaseContext&)> run;
-  // Why wine's MSXML cannot pass the case; null where it can. Only read under wine.
-  const char* wineReason = nullptr;
 };
 
 struct GroupDef {
@@ -51,6 +56,10 @@ struct GroupDef {
 
 // Every group in the order the check runs them.
 const std::vector<GroupDef>& Groups();
+// Whether a case of that name is among them.
+bool CaseExists(const std::string& name);
+// What --list prints: every case with its description, group by group.
+std::string CaseList();
 
 // The groups, one function each (cases_*.cpp).
 GroupDef BoundaryGroup();

@@ -98,7 +98,9 @@ std::vector<std::string> ServiceCalls::Entries() const {
   return entries;
 }
 
-void LetThrough(hostsim::ScriptHost& host) { host.intSysParams["#SYS#CheckDBVersion"] = 89; }
+void LetThrough(hostsim::ScriptHost& host) {
+  host.intSysParams["#SYS#CheckDBVersion"] = kDatabaseVersion;
+}
 
 namespace {
 

@@ -19,6 +19,10 @@ namespace check {
 
 struct Settings;
 
+// The database version (#SYS#CheckDBVersion) of the host the check plays; the interface version
+// it offers is hostkit's (hostsim::DeliveryRequest).
+inline constexpr std::int32_t kDatabaseVersion = 89;
+
 // The folder inside the check's temporary folder that holds its error service.
 std::string ErrorServiceFolder(const std::string& workDir);
 // Writes the error service the check carries into the temporary folder (once, by the check

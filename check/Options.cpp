@@ -14,10 +14,27 @@ bool ReadCount(const std::string& text, int low, int high, int* out) {
   return true;
 }
 
+// NAME[,NAME...] into the names.
+void AddNames(const std::string& text, std::vector<std::string>* names) {
+  std::size_t from = 0;
+  for (std::size_t comma; (comma = text.find(',', from)) != std::string::npos; from = comma + 1) {
+    names->push_back(text.substr(from, comma - from));
+  }
+  names->push_back(text.substr(from));
+}
+
+// NAME[=REASON]: the reason is what follows the first '='.
+std::pair<std::string, std::string> SkipOf(const std::string& text) {
+  const std::size_t equals = text.find('=');
+  if (equals == std::string::npos) return {text, std::string()};
+  return {text.substr(0, equals), text.substr(equals + 1)};
+}
+
 }  // namespace
 
 std::optional<Settings> ParseOptions(const std::vector<std::string>& args, std::string* error) {
   Settings settings;
+  settings.arguments = args;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     auto value = [&](const char* what) -> const std::string* {
@@ -31,6 +48,20 @@ std::optional<Settings> ParseOptions(const std::vector<std::string>& args, std::
       settings.help = true;
     } else if (arg == "--quick") {
       settings.quick = true;
+    } else if (arg == "--list") {
+      settings.list = true;
+    } else if (arg == "--only" || arg == "--skip") {
+      const std::string* text = value("a case's name");
+      if (text == nullptr) return std::nullopt;
+      if (arg == "--only") {
+        AddNames(*text, &settings.only);
+      } else {
+        settings.skips.push_back(SkipOf(*text));
+      }
+    } else if (arg == "--host-folder") {
+      const std::string* text = value("a folder");
+      if (text == nullptr) return std::nullopt;
+      settings.hostFolder = *text;
     } else if (arg == "--threads" || arg == "--gets") {
       const std::string* text = value("a number");
       if (text == nullptr) return std::nullopt;
@@ -79,12 +110,35 @@ std::optional<Settings> ParseOptions(const std::vector<std::string>& args, std::
   return settings;
 }
 
+bool Selected(const Settings& settings, const std::string& caseName) {
+  if (settings.only.empty()) return true;
+  for (const std::string& name : settings.only) {
+    if (name == caseName) return true;
+  }
+  return false;
+}
+
+const std::string* SkipReason(const Settings& settings, const std::string& caseName) {
+  for (const auto& [name, reason] : settings.skips) {
+    if (name == caseName) return &reason;
+  }
+  return nullptr;
+}
+
 std::vector<std::string> GroupArguments(const Settings& settings, const std::string& group,
                                         std::size_t firstCase) {
   std::vector<std::string> args{
       settings.modulePath,           "--threads",  std::to_string(settings.threads),  "--gets",
       std::to_string(settings.gets), "--end-wait", std::to_string(settings.endWaitMs)};
   if (settings.quick) args.push_back("--quick");
+  for (const std::string& name : settings.only) {
+    args.push_back("--only");
+    args.push_back(name);
+  }
+  for (const auto& [name, reason] : settings.skips) {
+    args.push_back("--skip");
+    args.push_back(name + "=" + reason);
+  }
   for (std::string arg :
        {std::string(kGroupOption), group, std::to_string(firstCase), settings.workDir}) {
     args.push_back(std::move(arg));
@@ -96,7 +150,8 @@ std::string HelpText() {
   return R"(zolodlv-check: tries the delivery module on this machine before the host loads it.
 
 Usage: zolodlv-check [PATH] [--threads N] [--gets N] [--end-wait MS] [--json FILE] [--quick]
-                     [--help]
+                     [--host-folder DIR] [--only NAME[,NAME...]] [--skip NAME[=REASON]]...
+                     [--list] [--help]
 
   PATH         the module to check; by default the one beside this program
                (zolodlv.dll on Windows, libzolodlv.so on Linux)
@@ -107,6 +162,16 @@ Usage: zolodlv-check [PATH] [--threads N] [--gets N] [--end-wait MS] [--json FIL
                milliseconds (default 5000)
   --json FILE  also writes the report as one JSON document to FILE
   --quick      a short load case (at most 2 threads of 20 GETs), for a first look
+  --host-folder DIR
+               the host's folder: the report examines the host's own errors32.DLL there
+               (its version, and whether it exports what the module calls) without loading
+               or running it
+  --only NAME[,NAME...]
+               runs these cases alone (may be given more than once)
+  --skip NAME[=REASON]
+               does not run this case; the report shows it as skipped, with the reason (may
+               be given more than once)
+  --list       lists every case with a line about it, and runs none
   --help       this text
 
 The check loads the module as the host does, with a host, sample orders and an error service
@@ -115,15 +180,19 @@ temporary folder of its own (removed at the end) and in the JSON file it is give
 of cases runs in a process of its own, so a crash or a hang of the module is reported as the
 FAIL of the case it happened in, and the other groups still run.
 
-The report names the check, the module (path, file version, SHA-256, signature) and the system
-(version, code pages, locale, XML library), then one line per case, and ends with
-"N passed, M failed" (and ", K not judged" under wine, whose XML library is not Windows' own).
+The report names the check (version, SHA-256), the date and time with the time zone, the
+computer, the options given, the host versions the check plays, the module (path, file
+version, SHA-256, signature), the system (version, code pages, locale, XML library) and, with
+--host-folder, the host's errors32.DLL; then one line per case (PASS, FAIL with what to do,
+or SKIP with its reason), the load figures, the run time and the temporary folder used, and
+ends with "N passed, M failed" (and ", K skipped" when cases were skipped).
 
 Exit codes:
-  0  every case passed (under wine: every case judged there)
+  0  every case that ran passed
   1  at least one case failed
   2  the check could not run: the module could not be loaded at all (the system's reason is
-     printed), or the command line was wrong
+     printed), or the command line was wrong (an unknown option, or a case name that
+     --only or --skip gives and no case has)
 )";
 }
 

@@ -59,6 +59,30 @@ std::vector<std::string> Fields(const std::string& line) {
   return fields;
 }
 
+// The verdict as the results file writes it; a failure in which the process ended has a word
+// of its own, so that the report can say what to do about a crash.
+const char* VerdictWord(const CaseResult& result) {
+  switch (result.verdict) {
+    case Verdict::Passed:
+      return "passed";
+    case Verdict::Failed:
+      return result.processEnded ? "ended" : "failed";
+    case Verdict::Skipped:
+      return "skipped";
+    case Verdict::NotSelected:
+      return "not-selected";
+  }
+  return "failed";
+}
+
+void ReadVerdict(const std::string& word, CaseResult* result) {
+  result->verdict = word == "passed"         ? Verdict::Passed
+                    : word == "skipped"      ? Verdict::Skipped
+                    : word == "not-selected" ? Verdict::NotSelected
+                                             : Verdict::Failed;
+  result->processEnded = word == "ended";
+}
+
 }  // namespace
 
 void AppendResult(const std::string& file, const CaseResult& result, const Figures& figures) {
@@ -68,9 +92,9 @@ void AppendResult(const std::string& file, const CaseResult& result, const Figur
   }
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.3f", result.seconds);
-  out << "case\t" << Escaped(result.name) << '\t'
-      << (result.verdict == Verdict::Passed ? "passed" : "failed") << '\t' << seconds << '\t'
-      << Escaped(result.expected) << '\t' << Escaped(result.got) << '\n';
+  out << "case\t" << Escaped(result.name) << '\t' << VerdictWord(result) << '\t' << seconds << '\t'
+      << Escaped(result.expected) << '\t' << Escaped(result.got) << '\t' << Escaped(result.reason)
+      << '\n';
   out.flush();
 }
 
@@ -81,13 +105,14 @@ GroupResults ReadResults(const std::string& file) {
     const std::vector<std::string> fields = Fields(line);
     if (fields.size() == 3 && fields[0] == "figure") {
       results.figures.Set(fields[1], fields[2]);
-    } else if (fields.size() == 6 && fields[0] == "case") {
+    } else if (fields.size() == 7 && fields[0] == "case") {
       CaseResult result;
       result.name = fields[1];
-      result.verdict = fields[2] == "passed" ? Verdict::Passed : Verdict::Failed;
+      ReadVerdict(fields[2], &result);
       result.seconds = std::atof(fields[3].c_str());
       result.expected = fields[4];
       result.got = fields[5];
+      result.reason = fields[6];
       results.cases.push_back(std::move(result));
     }
   }

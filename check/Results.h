@@ -9,15 +9,19 @@
 
 namespace check {
 
-enum class Verdict { Passed, Failed, NotJudged };
+// Skipped: named by --skip, with its reason. NotSelected: left out by --only, and so left out
+// of the report too.
+enum class Verdict { Passed, Failed, Skipped, NotSelected };
 
 struct CaseResult {
   std::string group;
   std::string name;
+  std::string description;  // filled in by the check from the case's definition
   Verdict verdict = Verdict::Failed;
+  bool processEnded = false;  // failed because the group's process crashed or hung in it
   std::string expected;
   std::string got;
-  std::string reason;  // why a case is not judged under wine
+  std::string reason;  // why a case was skipped
   double seconds = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -49,6 +50,34 @@ std::string ResultsFile(const Settings& settings, const GroupDef& group) {
   return Utf8Of(PathOf(settings.workDir) / (std::string(group.name) + ".results"));
 }
 
+// The result of a case that --only leaves out or --skip names; none for a case that runs.
+std::optional<CaseResult> NotRun(const Settings& settings, const GroupDef& group,
+                                 const CaseDef& def) {
+  CaseResult result;
+  result.group = group.name;
+  result.name = def.name;
+  if (!Selected(settings, def.name)) {
+    result.verdict = Verdict::NotSelected;
+  } else if (const std::string* reason = SkipReason(settings, def.name)) {
+    result.verdict = Verdict::Skipped;
+    result.reason = *reason;
+  } else {
+    return std::nullopt;
+  }
+  return result;
+}
+
+// A group none of whose cases runs needs no process: its results are the cases not run.
+std::optional<GroupResults> NoneRuns(const Settings& settings, const GroupDef& group) {
+  GroupResults results;
+  for (const CaseDef& def : group.cases) {
+    std::optional<CaseResult> notRun = NotRun(settings, group, def);
+    if (!notRun) return std::nullopt;
+    results.cases.push_back(std::move(*notRun));
+  }
+  return results;
+}
+
 // In a group's process: its cases from the first one asked for, each result written at once.
 int RunGroup(const Settings& settings) {
   sys::PrepareGroupProcess();
@@ -59,6 +88,10 @@ int RunGroup(const Settings& settings) {
   const std::string file = ResultsFile(settings, *group);
   for (std::size_t i = settings.firstCase; i < group->cases.size(); ++i) {
     const CaseDef& def = group->cases[i];
+    if (std::optional<CaseResult> notRun = NotRun(settings, *group, def)) {
+      AppendResult(file, *notRun, Figures());
+      continue;
+    }
     Figures figures;
     CaseContext context{settings, module, figures};
     const auto start = std::chrono::steady_clock::now();
@@ -114,6 +147,7 @@ GroupResults RunGroupProcesses(const Settings& settings, const GroupDef& group) 
     }
     CaseResult failure;
     failure.name = group.cases[done].name;
+    failure.processEnded = true;
     failure.expected = "an answer, and the process to go on";
     failure.got = "the process ended in this case: " + end.description;
     if (const std::string tail = OutputTail(output); !tail.empty()) {
@@ -128,6 +162,7 @@ GroupResults RunGroupProcesses(const Settings& settings, const GroupDef& group) 
   if (!cleanEnd && lastCaseByProcess && !results.cases.empty()) {
     CaseResult& last = results.cases.back();
     last.verdict = Verdict::Failed;
+    last.processEnded = true;
     if (last.expected.empty()) last.expected = "the group's process to end cleanly";
     last.got += (last.got.empty() ? "" : "; ") + std::string("then the group's process ended: ") +
                 end.description + "; its last output: " + OutputTail(output);
@@ -135,14 +170,18 @@ GroupResults RunGroupProcesses(const Settings& settings, const GroupDef& group) 
   return results;
 }
 
-void Judge(const Settings& settings, const GroupDef& group, CaseResult& result) {
-  if (!settings.underWine) return;
-  for (const CaseDef& def : group.cases) {
-    if (result.name == def.name && def.wineReason != nullptr) {
-      result.verdict = Verdict::NotJudged;
-      result.reason = def.wineReason;
+// Prints a group's results and adds them to the report, each with its case's description;
+// the cases --only leaves out are in neither.
+void AddToReport(const GroupDef& group, GroupResults results, Report& report) {
+  for (CaseResult& result : results.cases) {
+    if (result.verdict == Verdict::NotSelected) continue;
+    for (const CaseDef& def : group.cases) {
+      if (result.name == def.name) result.description = def.description;
     }
+    sys::Print(CaseLine(result));
+    report.cases.push_back(std::move(result));
   }
+  for (const auto& [name, value] : results.figures.All()) report.figures.Set(name, value);
 }
 
 void WriteJson(const std::string& path, const Report& report) {
@@ -159,31 +198,46 @@ std::string LoadFailure(const std::string& path) {
   return sys::LoadErrorText(probe.LoadErrorCode(), probe.Error());
 }
 
+// What the report says before any case: the check, the run, the host it plays, the system,
+// the module's file and the host's error service.
+Report NewReport(const Settings& settings) {
+  Report report;
+  report.checkVersion = ZOLODLV_CHECK_VERSION;
+  report.checkSha256 = sys::FileSha256(Utf8Of(hostsim::os::ExecutablePath(nullptr)));
+  const sys::LocalTime now = sys::Now();
+  report.startedAt = Iso8601(now);
+  report.timeZone = now.zoneName;
+  report.computer = sys::ComputerName();
+  report.arguments = settings.arguments;
+  report.databaseVersion = kDatabaseVersion;
+  report.interfaceVersion = hostsim::DeliveryRequest().interfaceVersion;
+  report.environment = sys::Describe(settings.modulePath);
+  if (!settings.hostFolder.empty()) {
+    const std::string path = Utf8Of(PathOf(sys::FullPath(settings.hostFolder)) / "errors32.DLL");
+    report.hostErrorService = HostErrorService{path, sys::ExamineLibrary(path)};
+  }
+  return report;
+}
+
 int RunCheck(Settings settings) {
+  const auto start = std::chrono::steady_clock::now();
   if (settings.modulePath.empty()) {
     settings.modulePath =
         Utf8Of(hostsim::os::ExecutablePath(nullptr).parent_path() / hostsim::os::ModuleFileName());
   }
   settings.modulePath = sys::FullPath(settings.modulePath);
-  settings.underWine = hostsim::os::UnderWine();
-  Report report;
-  report.checkVersion = ZOLODLV_CHECK_VERSION;
-  report.environment = sys::Describe(settings.modulePath);
-  report.underWine = settings.underWine;
+  Report report = NewReport(settings);
   sys::Print(HeaderText(report));
   report.loadFailure = LoadFailure(settings.modulePath);
   if (report.loadFailure.empty()) {
     settings.workDir = NewWorkFolder();
+    report.tempFolder = Utf8Of(PathOf(settings.workDir).parent_path());
     try {
       WriteErrorService(settings.workDir);
       for (const GroupDef& group : Groups()) {
-        GroupResults results = RunGroupProcesses(settings, group);
-        for (CaseResult& result : results.cases) {
-          Judge(settings, group, result);
-          sys::Print(CaseLine(result));
-          report.cases.push_back(std::move(result));
-        }
-        for (const auto& [name, value] : results.figures.All()) report.figures.Set(name, value);
+        std::optional<GroupResults> notRun = NoneRuns(settings, group);
+        AddToReport(group, notRun ? std::move(*notRun) : RunGroupProcesses(settings, group),
+                    report);
       }
     } catch (const std::exception& e) {
       report.loadFailure = e.what();
@@ -191,11 +245,24 @@ int RunCheck(Settings settings) {
     std::error_code ignored;
     std::filesystem::remove_all(PathOf(settings.workDir), ignored);
   }
+  report.runSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   sys::Print(FiguresText(report.figures));
+  sys::Print(RunText(report));
   sys::Print("\n");
   sys::Print(SummaryLine(report));
   if (!settings.jsonPath.empty()) WriteJson(settings.jsonPath, report);
   return ExitCode(report);
+}
+
+// The first name that --only or --skip gives and no case has; empty when there is none.
+std::string UnknownCaseName(const Settings& settings) {
+  std::vector<std::string> names = settings.only;
+  for (const auto& [name, reason] : settings.skips) names.push_back(name);
+  for (const std::string& name : names) {
+    if (!CaseExists(name)) return name;
+  }
+  return {};
 }
 
 }  // namespace
@@ -210,6 +277,15 @@ int Main(const std::vector<std::string>& args) {
   if (settings->help) {
     sys::Print(HelpText());
     return 0;
+  }
+  if (settings->list) {
+    sys::Print(CaseList());
+    return 0;
+  }
+  if (const std::string unknown = UnknownCaseName(*settings); !unknown.empty()) {
+    sys::Print("zolodlv-check: no case is named \"" + unknown +
+               "\" (zolodlv-check --list names every case)\n");
+    return 2;
   }
   if (!settings->group.empty()) return RunGroup(*settings);
   return RunCheck(*settings);

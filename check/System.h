@@ -1,6 +1,6 @@
 // What the check needs of the operating system beyond hostkit's HostSystem.h (the program's
-// path, its arguments, host text, wine), one function each; system_win32.cpp and
-// system_posix.cpp hold the two sides. Texts are UTF-8 throughout.
+// path, its arguments, host text), one function each; system_win32.cpp and system_posix.cpp
+// hold the two sides. Texts are UTF-8 throughout.
 #pragma once
 
 #include <cstdint>
@@ -69,6 +69,30 @@ std::string Utf16Bytes(const std::string& utf8);
 
 // The report's header: (label, value) in order, about this system and the module's file.
 std::vector<std::pair<std::string, std::string>> Describe(const std::string& modulePath);
+
+// The SHA-256 of a file in hexadecimal, or why there is none, in words.
+std::string FileSha256(const std::string& path);
+
+// The local date and time, its offset from UTC and the zone's name where the system gives one.
+struct LocalTime {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  int offsetMinutes = 0;  // east of UTC
+  std::string zoneName;
+};
+LocalTime Now();
+
+// This computer's name.
+std::string ComputerName();
+
+// A library file examined without running any of it: its version resource and the names it
+// exports.
+struct LibraryFile {
+  bool found = false;
+  std::string problem;  // why it could not be read; empty when it could
+  std::string version;  // the file version, or why there is none
+  std::vector<std::string> exports;
+};
+LibraryFile ExamineLibrary(const std::string& path);
 
 // Writes text to standard output, as characters on a console, as UTF-8 otherwise.
 void Print(const std::string& utf8);

@@ -168,25 +168,35 @@ Outcome EventOptions(CaseContext& context) {
 }  // namespace
 
 GroupDef BoundaryGroup() {
-  return {"boundary",
-          30,
-          {{"exports", Exports},
-           {"dll-info-and-description", DllInfo},
-           {"dll-types", DllTypes},
-           {"one-object-per-number", ObjectPerNumber},
-           {"gate-refuses-old-database",
-            [](CaseContext& c) {
-              return Gate(c, {88, 22, 11, 22}, "database version 88");
-            }},
-           {"gate-refuses-newer-interface",
-            [](CaseContext& c) {
-              return Gate(c, {89, 23, 3, 22}, "interface version 23 offered");
-            }},
-           {"gate-accepts-this-host",
-            [](CaseContext& c) {
-              return Gate(c, {89, 22, 0, 22}, "database 89, interface 22");
-            }},
-           {"event-options", EventOptions}}};
+  return {
+      "boundary",
+      30,
+      {{"exports", "the module exports the six entry points the host looks up", Exports},
+       {"dll-info-and-description",
+        "INITDLL gives DLL type 3, version 13 and the description, and refuses another type",
+        DllInfo},
+       {"dll-types",
+        "INITDLL accepts DLL types 0 and 3 and refuses every other type with error 114", DllTypes},
+       {"one-object-per-number",
+        "the same interface number gives the same object, initialised once; another number another",
+        ObjectPerNumber},
+       {"gate-refuses-old-database",
+        "the interface is refused to a host whose database version is below 89",
+        [](CaseContext& c) {
+          return Gate(c, {88, 22, 11, 22}, "database version 88");
+        }},
+       {"gate-refuses-newer-interface",
+        "the interface is refused to a host that offers an interface version above 22",
+        [](CaseContext& c) {
+          return Gate(c, {89, 23, 3, 22}, "interface version 23 offered");
+        }},
+       {"gate-accepts-this-host",
+        "the interface is given to a host of database version 89 and interface version 22",
+        [](CaseContext& c) {
+          return Gate(c, {89, 22, 0, 22}, "database 89, interface 22");
+        }},
+       {"event-options", "the module asks for the one server event it handles and no client events",
+        EventOptions}}};
 }
 
 }  // namespace check

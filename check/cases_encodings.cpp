@@ -43,8 +43,8 @@ Outcome Arrives(CaseContext& context, const std::string& lead, const std::string
   return Pass(expected);
 }
 
-CaseDef Form(const char* name, std::string lead, std::string form) {
-  return {name, [lead, form](CaseContext& c) { return Arrives(c, lead, form); }};
+CaseDef Form(const char* name, const char* description, std::string lead, std::string form) {
+  return {name, description, [lead, form](CaseContext& c) { return Arrives(c, lead, form); }};
 }
 
 }  // namespace
@@ -54,13 +54,18 @@ GroupDef EncodingGroup() {
   GroupDef group{
       "encodings",
       60,
-      {Form("answer-utf8-with-bom", "\xEF\xBB\xBF" + Declared("UTF-8"),
-            "UTF-8 with a byte-order mark"),
-       Form("answer-utf8-without-bom", Declared("utf-8"), "UTF-8 without a byte-order mark"),
-       Form("answer-declared-utf16", Declared("UTF-16"), "declared UTF-16"),
-       Form("answer-declared-windows-1251", Declared("windows-1251"), "declared windows-1251"),
-       Form("answer-declared-windows-1252", Declared("windows-1252"), "declared windows-1252"),
-       Form("answer-declared-ansi-code-page", Declared(ansi),
+      {Form("answer-utf8-with-bom", "a host answer in UTF-8 with a byte-order mark is read",
+            "\xEF\xBB\xBF" + Declared("UTF-8"), "UTF-8 with a byte-order mark"),
+       Form("answer-utf8-without-bom", "a host answer in UTF-8 without a byte-order mark is read",
+            Declared("utf-8"), "UTF-8 without a byte-order mark"),
+       Form("answer-declared-utf16", "a host answer declared UTF-16 is read", Declared("UTF-16"),
+            "declared UTF-16"),
+       Form("answer-declared-windows-1251", "a host answer declared windows-1251 is read",
+            Declared("windows-1251"), "declared windows-1251"),
+       Form("answer-declared-windows-1252", "a host answer declared windows-1252 is read",
+            Declared("windows-1252"), "declared windows-1252"),
+       Form("answer-declared-ansi-code-page",
+            "a host answer declared in this system's ANSI code page is read", Declared(ansi),
             "declared " + ansi + ", this system's ANSI code page")}};
   for (CaseDef& c : NamespaceNameCases()) group.cases.push_back(std::move(c));
   return group;

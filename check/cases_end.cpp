@@ -64,8 +64,11 @@ Outcome UnloadAndLoadAgain(CaseContext& context) {
 GroupDef EndGroup() {
   return {"end",
           60,
-          {{"donedll-stops-module-threads", NoThreadLeft},
-           {"unload-and-load-again", UnloadAndLoadAgain}}};
+          {{"donedll-stops-module-threads", "DONEDLL ends every thread the module started",
+            NoThreadLeft},
+           {"unload-and-load-again",
+            "the module unloads after DONEDLL and works again when it is loaded again",
+            UnloadAndLoadAgain}}};
 }
 
 }  // namespace check

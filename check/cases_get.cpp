@@ -123,26 +123,35 @@ GroupDef GetGroup() {
   return {
       "get",
       60,
-      {{"get-200-valid-body", [](CaseContext& c) { return SampleBody(c, Route::Url); }},
-       {"get2-200-valid-body", [](CaseContext& c) { return SampleBody(c, Route::Document); }},
-       {"get-404-order-not-found",
+      {{"get-200-valid-body",
+        "a GET by URL answers 200 with the sample order's body, valid and with its values",
+        [](CaseContext& c) { return SampleBody(c, Route::Url); }},
+       {"get2-200-valid-body", "the same GET through the request document (getHTTPContent2)",
+        [](CaseContext& c) { return SampleBody(c, Route::Document); }},
+       {"get-404-order-not-found", "an order the host does not find answers 404 on both routes",
         [](CaseContext& c) { return Answered(c, Finished(std::nullopt), 404, "Order not found"); }},
-       {"get-404-order-deleted",
+       {"get-404-order-deleted", "a deleted order (no pieces left) answers 404 on both routes",
         [](CaseContext& c) { return Answered(c, Finished(0), 404, "Order was deleted"); }},
-       {"get-500-order-fully-paid",
+       {"get-500-order-fully-paid", "a fully paid order answers 500 on both routes",
         [](CaseContext& c) { return Answered(c, Finished(4), 500, "Order was fully paid"); }},
        {"get-500-host-error-text",
+        "a host error answers 500 with the host's own text on both routes",
         [](CaseContext& c) {
           return Answered(c, hostsim::HostAnswer::Error("Сервер занят & busy", 17).Text(), 500,
                           "Сервер занят & busy");
         }},
-       {"get-404-unsuitable-urls", UnsuitableUrls}}};
+       {"get-404-unsuitable-urls", "URLs that name no order answer 404 without asking the host",
+        UnsuitableUrls}}};
 }
 
 GroupDef RequestGroup() {
   return {"request",
           30,
-          {{"get2-percent-escapes", PercentEscapes}, {"delete-sends-void", DeleteVoids}}};
+          {{"get2-percent-escapes", "escapes in the URL (%XX, %uXXXX, +) reach the host decoded",
+            PercentEscapes},
+           {"delete-sends-void",
+            "a DELETE voids the order in the host with the configured reason and station",
+            DeleteVoids}}};
 }
 
 }  // namespace check

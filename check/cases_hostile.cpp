@@ -106,16 +106,19 @@ Outcome LargeText(CaseContext& context) {
 GroupDef HostileGroup() {
   return {"hostile",
           90,
-          {{"hostile-expanding-dtd",
+          {{"hostile-expanding-dtd", "an answer whose DTD expands is refused in time",
             [](CaseContext& c) {
               return Timed(c, "H-DTD", ExpandingDtd(), [](const HttpAnswer& got) {
                 return Refused(got, "an answer with a DTD");
               });
             }},
-           {"hostile-external-entity", ExternalEntity},
-           {"hostile-deep-nesting", DeepNesting},
-           {"hostile-large-text", LargeText},
-           {"hostile-not-xml", [](CaseContext& c) {
+           {"hostile-external-entity", "an external entity in the answer is refused and never read",
+            ExternalEntity},
+           {"hostile-deep-nesting",
+            "an answer nested 100,000 elements deep is refused, with no crash", DeepNesting},
+           {"hostile-large-text", "an answer with a text of 4 MB reaches the body whole, in time",
+            LargeText},
+           {"hostile-not-xml", "an answer that is not XML is refused", [](CaseContext& c) {
               return Timed(c, "H-NOTXML", "this is not XML <at all", [](const HttpAnswer& got) {
                 return Refused(got, "an answer that is not XML");
               });

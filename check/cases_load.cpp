@@ -227,13 +227,13 @@ Outcome MemoryPerGet(CaseContext& context) {
 }  // namespace
 
 GroupDef LoadGroup() {
-  return {"load",
-          240,
-          {{"load-bodies-right", BodiesRight},
-           {"load-memory-per-get", MemoryPerGet,
-            "wine's MSXML keeps a reference of its own on every transformed document, about "
-            "7.9 KB for each 200"}},
-          true};
+  return {
+      "load",
+      240,
+      {{"load-bodies-right", "GETs on several threads at once each answer 200 with the right body",
+        BodiesRight},
+       {"load-memory-per-get", "the process's memory does not grow with every GET", MemoryPerGet}},
+      true};
 }
 
 }  // namespace check

@@ -212,14 +212,25 @@ Outcome TestModeAtOnce(CaseContext& context) {
 GroupDef LogGroup() {
   return {"log",
           30,
-          {{"log-level-0", [](CaseContext& c) { return AtLevel(c, 0); }},
-           {"log-level-1", [](CaseContext& c) { return AtLevel(c, 1); }},
-           {"log-level-2", [](CaseContext& c) { return AtLevel(c, 2); }},
-           {"log-level-negative-writes-nothing", NegativeLevel},
-           {"log-area-4-and-its-sizes", Area4},
-           {"log-cut-after-first-line", CutAfterFirstLine},
-           {"log-lines-stamped", StampedLines},
-           {"log-test-mode-writes-at-once", TestModeAtOnce}}};
+          {{"log-level-0", "at log level 0 the log file gets the lines of level 0 alone",
+            [](CaseContext& c) { return AtLevel(c, 0); }},
+           {"log-level-1", "at log level 1 the log file gets the lines of levels 0 and 1",
+            [](CaseContext& c) { return AtLevel(c, 1); }},
+           {"log-level-2", "at log level 2 the log file gets the lines of levels 0 to 2",
+            [](CaseContext& c) { return AtLevel(c, 2); }},
+           {"log-level-negative-writes-nothing",
+            "at a negative log level nothing is written, yet the log file is asked once to be cut",
+            NegativeLevel},
+           {"log-area-4-and-its-sizes",
+            "every line goes to log area 4, its file registered before it with 10 MiB and 1 MiB",
+            Area4},
+           {"log-cut-after-first-line",
+            "the log file is asked to be cut once, after the first line", CutAfterFirstLine},
+           {"log-lines-stamped", "every line of a delivered order begins with its time stamp",
+            StampedLines},
+           {"log-test-mode-writes-at-once",
+            "in the host's test mode a line reaches the error service before the call returns",
+            TestModeAtOnce}}};
 }
 
 }  // namespace check

@@ -55,13 +55,22 @@ const char* CaseNameFor(const AnswerNamespaceName& n) {
   return names.emplace_back(std::move(name)).c_str();
 }
 
+// "the answer's namespace name urn:a&quot;b is read back from the body as the same name".
+const char* DescriptionFor(const AnswerNamespaceName& n) {
+  static std::deque<std::string> descriptions;  // as long-lived as the names
+  return descriptions
+      .emplace_back(std::string("the answer's namespace name ") + n.written +
+                    " is read back from the body as the same name")
+      .c_str();
+}
+
 }  // namespace
 
 std::vector<CaseDef> NamespaceNameCases() {
   std::vector<CaseDef> cases;
   for (const AnswerNamespaceName& n : hostsim::kAnswerNamespaceNames) {
     cases.push_back(
-        {CaseNameFor(n), [&n](CaseContext& c) { return Carried(c, n); }, n.wineDiffers});
+        {CaseNameFor(n), DescriptionFor(n), [&n](CaseContext& c) { return Carried(c, n); }});
   }
   return cases;
 }

@@ -59,15 +59,19 @@ Outcome SentAsExpected(const std::string& what, const std::vector<std::string>& 
 
 struct DeletionMode {
   const char* name;
+  const char* description;
   std::int32_t value;
   bool voidsDelivered;
 };
 
 // Only the low byte of the setting counts: 1 there voids, any other value keeps the order.
-const DeletionMode kDeletionModes[] = {{"deletion-mode-1-voids-delivered", 1, true},
-                                       {"deletion-mode-257-voids-delivered", 257, true},
-                                       {"deletion-mode-0-keeps-delivered", 0, false},
-                                       {"deletion-mode-2-keeps-delivered", 2, false}};
+const DeletionMode kDeletionModes[] = {
+    {"deletion-mode-1-voids-delivered",
+     "deletion mode 1 voids an order delivered through getHTTPContent, and only that one", 1, true},
+    {"deletion-mode-257-voids-delivered",
+     "deletion mode 257 (low byte 1) voids as deletion mode 1 does", 257, true},
+    {"deletion-mode-0-keeps-delivered", "deletion mode 0 never voids a delivered order", 0, false},
+    {"deletion-mode-2-keeps-delivered", "deletion mode 2 never voids a delivered order", 2, false}};
 
 // A 200 through getHTTPContent is followed by one void in the delete-on-load mode; a 200
 // through getHTTPContent2 and the 404 and 500 answers never are.
@@ -105,6 +109,7 @@ Outcome VoidsDelivered(CaseContext& context, const DeletionMode& mode) {
 
 struct VoidSettings {
   const char* name;
+  const char* description;
   std::optional<std::int32_t> reason;   // empty: not configured
   std::optional<std::int32_t> station;  // empty: not configured
   std::int32_t sentReason;
@@ -113,10 +118,14 @@ struct VoidSettings {
 
 // A station of 0 is no station: the module sends -1, as for none configured.
 const VoidSettings kVoidSettings[] = {
-    {"void-default-reason-and-station", std::nullopt, std::nullopt, 0, -1},
-    {"void-station-0-sent-as-minus-1", std::nullopt, 0, 0, -1},
-    {"void-station-7", std::nullopt, 7, 0, 7},
-    {"void-reason-minus-4", -4, std::nullopt, -4, -1}};
+    {"void-default-reason-and-station",
+     "with nothing configured a void carries reason 0, station -1 and manager 9001", std::nullopt,
+     std::nullopt, 0, -1},
+    {"void-station-0-sent-as-minus-1", "a station configured as 0 is sent as -1", std::nullopt, 0,
+     0, -1},
+    {"void-station-7", "a station configured as 7 is sent as 7", std::nullopt, 7, 0, 7},
+    {"void-reason-minus-4", "a negative reason code is sent with its minus sign", -4, std::nullopt,
+     -4, -1}};
 
 std::string Configured(const char* what, const std::optional<std::int32_t>& value) {
   std::string text(what);
@@ -142,11 +151,12 @@ Outcome VoidCarries(CaseContext& context, const VoidSettings& settings) {
 GroupDef SettingsGroup() {
   GroupDef group{"settings", 30, {}};
   for (const DeletionMode& mode : kDeletionModes) {
-    group.cases.push_back({mode.name, [&mode](CaseContext& c) { return VoidsDelivered(c, mode); }});
+    group.cases.push_back(
+        {mode.name, mode.description, [&mode](CaseContext& c) { return VoidsDelivered(c, mode); }});
   }
   for (const VoidSettings& settings : kVoidSettings) {
-    group.cases.push_back(
-        {settings.name, [&settings](CaseContext& c) { return VoidCarries(c, settings); }});
+    group.cases.push_back({settings.name, settings.description,
+                           [&settings](CaseContext& c) { return VoidCarries(c, settings); }});
   }
   return group;
 }

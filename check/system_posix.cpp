@@ -1,6 +1,8 @@
 // The POSIX side of System.h: /proc, fork and exec, dlopen, iconv.
 #include <dirent.h>
 #include <dlfcn.h>
+#include <elf.h>
+#include <fcntl.h>
 #include <iconv.h>
 #include <libxml/xmlversion.h>
 #include <libxslt/xslt.h>
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -48,6 +51,12 @@ std::string ReadCommand(const std::vector<std::string>& argv) {
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(pipeEnds[1], STDOUT_FILENO);
+    // Its complaints (a file that is not there) are the report's to word, not the console's.
+    const int nowhere = open("/dev/null", O_WRONLY);
+    if (nowhere >= 0) {
+      dup2(nowhere, STDERR_FILENO);
+      close(nowhere);
+    }
     close(pipeEnds[0]);
     close(pipeEnds[1]);
     std::vector<char*> args;
@@ -95,6 +104,43 @@ int MatchPath(dl_phdr_info* info, std::size_t /*size*/, void* data) {
 
 std::string FirstWord(const std::string& text) {
   return text.substr(0, text.find_first_of(" \t\n"));
+}
+
+// The `count` records of type T at `offset` in `file`; false when they lie outside it.
+template <typename T>
+bool RecordsAt(const std::string& file, std::uint64_t offset, std::uint64_t count,
+               std::vector<T>* out) {
+  if (offset > file.size() || count > (file.size() - offset) / sizeof(T)) return false;
+  out->resize(static_cast<std::size_t>(count));
+  std::memcpy(out->data(), file.data() + offset, static_cast<std::size_t>(count) * sizeof(T));
+  return true;
+}
+
+// The functions an ELF file of this class defines in its dynamic symbol table: what dlsym
+// finds in it once loaded.
+template <typename Header, typename Section, typename Symbol>
+bool DynamicFunctions(const std::string& file, std::vector<std::string>* names) {
+  std::vector<Header> header;
+  std::vector<Section> sections;
+  if (!RecordsAt(file, 0, 1, &header) ||
+      !RecordsAt(file, header[0].e_shoff, header[0].e_shnum, &sections)) {
+    return false;
+  }
+  for (const Section& table : sections) {
+    if (table.sh_type != SHT_DYNSYM || table.sh_link >= sections.size()) continue;
+    const Section& strings = sections[table.sh_link];
+    std::vector<Symbol> symbols;
+    if (!RecordsAt(file, table.sh_offset, table.sh_size / sizeof(Symbol), &symbols)) return false;
+    for (const Symbol& symbol : symbols) {
+      const bool defined = symbol.st_shndx != SHN_UNDEF;
+      const bool function = (symbol.st_info & 0xf) == STT_FUNC;
+      if (!defined || !function || symbol.st_name >= strings.sh_size) continue;
+      const std::uint64_t at = strings.sh_offset + symbol.st_name;
+      if (at >= file.size()) return false;
+      names->push_back(std::string(file.c_str() + at));  // the file's string ends at its NUL
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -226,15 +272,60 @@ std::string Utf16Bytes(const std::string& utf8) {
   return out;
 }
 
+// coreutils' sha256sum: this build is the developers' own, and no dependency of it hashes.
+std::string FileSha256(const std::string& path) {
+  const std::string sum = FirstWord(ReadCommand({"sha256sum", "--", path}));
+  return sum.empty() ? "not computed (sha256sum did not run)" : sum;
+}
+
+LocalTime Now() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  LocalTime time;
+  time.year = local.tm_year + 1900;
+  time.month = local.tm_mon + 1;
+  time.day = local.tm_mday;
+  time.hour = local.tm_hour;
+  time.minute = local.tm_min;
+  time.second = local.tm_sec;
+  time.offsetMinutes = static_cast<int>(local.tm_gmtoff / 60);
+  time.zoneName = local.tm_zone != nullptr ? local.tm_zone : "";
+  return time;
+}
+
+std::string ComputerName() {
+  char name[256] = {};
+  if (gethostname(name, sizeof name - 1) != 0) return "unknown";
+  return name;
+}
+
+LibraryFile ExamineLibrary(const std::string& path) {
+  LibraryFile library;
+  std::ifstream in(path, std::ios::binary);
+  library.found = static_cast<bool>(in);
+  if (!library.found) return library;
+  std::stringstream read;
+  read << in.rdbuf();
+  const std::string file = read.str();
+  library.version = "none (a Linux build carries no version resource)";
+  const bool elf = file.size() > EI_CLASS && file.compare(0, SELFMAG, ELFMAG) == 0;
+  const bool read64 = elf && file[EI_CLASS] == ELFCLASS64 &&
+                      DynamicFunctions<Elf64_Ehdr, Elf64_Shdr, Elf64_Sym>(file, &library.exports);
+  const bool read32 = elf && file[EI_CLASS] == ELFCLASS32 &&
+                      DynamicFunctions<Elf32_Ehdr, Elf32_Shdr, Elf32_Sym>(file, &library.exports);
+  if (!read64 && !read32) library.problem = "not a shared library this system can read";
+  return library;
+}
+
 std::vector<std::pair<std::string, std::string>> Describe(const std::string& modulePath) {
   utsname name{};
   uname(&name);
-  const std::string sum = FirstWord(ReadCommand({"sha256sum", "--", modulePath}));
   const char* locale = std::getenv("LC_ALL");
   if (locale == nullptr || *locale == '\0') locale = std::getenv("LANG");
   return {{"module", modulePath},
           {"file version", "none (a Linux build carries no version resource)"},
-          {"SHA-256", sum.empty() ? "not computed (sha256sum did not run)" : sum},
+          {"SHA-256", FileSha256(modulePath)},
           {"signature", "none (only the Windows DLL is signed)"},
           {"system", std::string(name.sysname) + " " + name.release + " " + name.machine},
           {"process", std::to_string(sizeof(void*) * 8) + "-bit"},

@@ -9,12 +9,13 @@
 #include <wintrust.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "HostSystem.h"
-#include "WideText.h"
 #include "System.h"
+#include "WideText.h"
 
 namespace check::sys {
 namespace {
@@ -213,10 +214,6 @@ std::string WindowsVersion() {
   const std::string product = RegistryText(current, L"ProductName");
   const std::string display = RegistryText(current, L"DisplayVersion");
   if (!product.empty()) text = product + (display.empty() ? "" : " " + display) + ", " + text;
-  using WineVersionProc = const char*(__cdecl*)();
-  auto wineVersion = reinterpret_cast<WineVersionProc>(
-      reinterpret_cast<void*>(GetProcAddress(ntdll, "wine_get_version")));
-  if (wineVersion != nullptr) text += " (wine " + std::string(wineVersion()) + ")";
   return text;
 }
 
@@ -240,7 +237,104 @@ std::string MsxmlVersion() {
   return FileVersion(path) + " (" + Utf8(path) + ")";
 }
 
+// The names in the export table of a library mapped as an image resource: headers and
+// sections at their places, and none of its code run. Windows has read the headers to map the
+// file; every address beyond them is checked against the image's size, so a damaged export
+// table gives a problem, not a crash.
+bool ExportedNames(HMODULE mapped, std::vector<std::string>* names, std::string* problem) {
+  // A handle of a library loaded as data has its low bits set; the image starts below them.
+  const auto* base = reinterpret_cast<const unsigned char*>(reinterpret_cast<ULONG_PTR>(mapped) &
+                                                            ~static_cast<ULONG_PTR>(3));
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  if (dos->e_magic != IMAGE_DOS_SIGNATURE || dos->e_lfanew <= 0) {
+    *problem = "not a Windows library";
+    return false;
+  }
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
+  if (nt->Signature != IMAGE_NT_SIGNATURE ||
+      nt->OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR32_MAGIC) {
+    *problem = "not a 32-bit Windows library";
+    return false;
+  }
+  const DWORD size = nt->OptionalHeader.SizeOfImage;
+  const IMAGE_DATA_DIRECTORY& entry =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+  if (entry.VirtualAddress == 0) return true;  // it exports nothing
+  auto inImage = [size](DWORD rva, DWORD length) { return rva < size && length <= size - rva; };
+  if (!inImage(entry.VirtualAddress, sizeof(IMAGE_EXPORT_DIRECTORY))) {
+    *problem = "its export table lies outside the file";
+    return false;
+  }
+  const auto* table = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + entry.VirtualAddress);
+  if (table->NumberOfNames > size / sizeof(DWORD) ||
+      !inImage(table->AddressOfNames, table->NumberOfNames * sizeof(DWORD))) {
+    *problem = "its export table lies outside the file";
+    return false;
+  }
+  const auto* nameAddresses = reinterpret_cast<const DWORD*>(base + table->AddressOfNames);
+  for (DWORD i = 0; i < table->NumberOfNames; ++i) {
+    const DWORD at = nameAddresses[i];
+    if (!inImage(at, 1)) continue;
+    const auto* name = reinterpret_cast<const char*>(base + at);
+    names->push_back(std::string(name, strnlen(name, size - at)));
+  }
+  return true;
+}
+
 }  // namespace
+
+std::string FileSha256(const std::string& path) { return Sha256(Utf16(path)); }
+
+LocalTime Now() {
+  SYSTEMTIME local{};
+  GetLocalTime(&local);
+  TIME_ZONE_INFORMATION zone{};
+  const DWORD which = GetTimeZoneInformation(&zone);
+  const bool daylight = which == TIME_ZONE_ID_DAYLIGHT;
+  LONG bias = zone.Bias;  // minutes west of UTC
+  if (daylight) bias += zone.DaylightBias;
+  if (which == TIME_ZONE_ID_STANDARD) bias += zone.StandardBias;
+  LocalTime time;
+  time.year = local.wYear;
+  time.month = local.wMonth;
+  time.day = local.wDay;
+  time.hour = local.wHour;
+  time.minute = local.wMinute;
+  time.second = local.wSecond;
+  time.offsetMinutes = static_cast<int>(-bias);
+  if (which != TIME_ZONE_ID_INVALID) {
+    time.zoneName = Utf8(daylight ? zone.DaylightName : zone.StandardName);
+  }
+  return time;
+}
+
+std::string ComputerName() {
+  wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+  if (!GetComputerNameW(name, &size)) return "unknown";
+  return Utf8(std::wstring(name, size));
+}
+
+LibraryFile ExamineLibrary(const std::string& path) {
+  LibraryFile library;
+  const std::wstring wide = Utf16(path);
+  library.found = GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
+  if (!library.found) return library;
+  library.version = FileVersion(wide);
+  // Data only: Windows maps the file as an image and runs none of it, not even its DllMain.
+  HMODULE mapped = LoadLibraryExW(wide.c_str(), nullptr,
+                                  LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  if (mapped == nullptr) {
+    const DWORD code = GetLastError();
+    library.problem = code == ERROR_BAD_EXE_FORMAT
+                          ? std::string("not a Windows library")
+                          : "Windows cannot read it as a library: " + MessageText(code);
+    return library;
+  }
+  ExportedNames(mapped, &library.exports, &library.problem);
+  FreeLibrary(mapped);
+  return library;
+}
 
 std::string FullPath(const std::string& path) {
   const std::wstring wide = Utf16(path);

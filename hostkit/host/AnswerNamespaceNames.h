@@ -12,27 +12,18 @@ struct AnswerNamespaceName {
   const char* name;     // a name for the case, in CamelCase
   const char* written;  // as the answer writes it, inside an attribute value
   const char* read;     // the name itself, as UTF-8
-  // Set where wine's MSXML cannot carry the name through: why. Windows' MSXML 6 is not judged
-  // by these cases under wine.
-  const char* wineDiffers = nullptr;
 };
 
-inline constexpr const char* kWineWritesItUnescaped =
-    "wine's MSXML writes this name unescaped inside its own transformation and hands back no "
-    "document";
-inline constexpr const char* kWineReadsABlank =
-    "wine's MSXML reads a TAB, LF or CR of a namespace name in the answer as a blank";
-
 inline constexpr AnswerNamespaceName kAnswerNamespaceNames[] = {
-    {"LessAndGreaterThan", "urn:&lt;x&gt;", "urn:<x>", kWineWritesItUnescaped},
-    {"Ampersand", "urn:a&amp;b", "urn:a&b", kWineWritesItUnescaped},
+    {"LessAndGreaterThan", "urn:&lt;x&gt;", "urn:<x>"},
+    {"Ampersand", "urn:a&amp;b", "urn:a&b"},
     {"DoubleQuote", "urn:a&quot;b", "urn:a\"b"},
     {"DoubleAndSingleQuote", "urn:a&quot;b'c", "urn:a\"b'c"},
-    {"Tab", "urn:a&#9;b", "urn:a\tb", kWineReadsABlank},
-    {"LineFeed", "urn:a&#10;b", "urn:a\nb", kWineReadsABlank},
-    {"CarriageReturn", "urn:a&#13;b", "urn:a\rb", kWineReadsABlank},
-    {"CarriageReturnLineFeed", "urn:a&#13;&#10;b", "urn:a\r\nb", kWineReadsABlank},
-    {"AllOfThem", "&lt;&amp;&quot;&#9;&#10;&#13;&gt;", "<&\"\t\n\r>", kWineWritesItUnescaped},
+    {"Tab", "urn:a&#9;b", "urn:a\tb"},
+    {"LineFeed", "urn:a&#10;b", "urn:a\nb"},
+    {"CarriageReturn", "urn:a&#13;b", "urn:a\rb"},
+    {"CarriageReturnLineFeed", "urn:a&#13;&#10;b", "urn:a\r\nb"},
+    {"AllOfThem", "&lt;&amp;&quot;&#9;&#10;&#13;&gt;", "<&\"\t\n\r>"},
     {"Plain", "urn:orders", "urn:orders"},
 };
 

@@ -26,8 +26,4 @@ const char* ModuleFileName();
 // page's name or number; windows-1252 when empty). Empty when the path cannot be written so.
 std::string HostText(const std::filesystem::path& file, const std::string& codePage);
 
-// Whether the program runs under wine, whose MSXML and system calls are not Windows' own in
-// every reading (false on every other system).
-bool UnderWine();
-
 }  // namespace hostsim::os

@@ -39,6 +39,4 @@ std::string HostText(const fs::path& file, const std::string& codePage) {
   return out;
 }
 
-bool UnderWine() { return false; }
-
 }  // namespace hostsim::os

@@ -103,10 +103,4 @@ std::string HostText(const fs::path& file, const std::string&) {
   return *folder + "\\" + *name;
 }
 
-// wine's ntdll exports its version; Windows' does not.
-bool UnderWine() {
-  const HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
-  return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
 }  // namespace hostsim::os

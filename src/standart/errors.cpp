@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ErrorServiceEntries.h"
 #include "platform/dynlib.h"
 #include "platform/selfmodule.h"
 #include "platform/text.h"
@@ -19,39 +20,12 @@ namespace {
 
 constexpr char kLibraryName[] = "errors32.DLL";
 
-struct EntryPoint {
-  const char* name;  // null: never looked up
-  bool required;
-};
+const auto& kEntryPoints = qp6::kErrorServiceEntries;
+static_assert(qp6::kErrorServiceEntries.size() == kErrorsEntryCount);
 
-// The table in binding order; entry 34 (SetLogFileInterface) is deliberately not looked up,
-// and entry 35 is the service's call that exempts an exception class from stack dumps.
-constexpr std::array<EntryPoint, kErrorsEntryCount> kEntryPoints{{
-    {"NeedProcessForCode", true},      {"SetPlaceInfo", true},
-    {"PrintExecutionStack", true},     {"PrintExecutionStackEx", true},
-    {"SetTranslateProc", true},        {"SetErrorCallback", true},
-    {"ProcessErrorRec", true},         {"ProcessFormatErrorRec", true},
-    {"TranslateErrorMessage", true},   {"CutErrorFileIfNeed", true},
-    {"OutStringToLog", true},          {"IgnoreError", true},
-    {"WriteToLogError", true},         {"ExceptError", true},
-    {"ClearErrorSpecials", true},      {"WriteToLog", true},
-    {"LastError", true},               {"LastErrorMessage", true},
-    {"EnterProtocolStack", true},      {"LeaveProtocolStack", true},
-    {"NoOSMode", true},                {"EnterNoOSMode", true},
-    {"LeaveNoOSMode", true},           {"GetNoOSMode", true},
-    {"GetNoOSComments", true},         {"SendSysErrorInfo", true},
-    {"SetCheckMemoryInfo", true},      {"ErrorsInStack", true},
-    {"ErrorInStackPos", true},         {"GetErrorInfoPtr", true},
-    {"GetErrorInfoSize", true},        {"InitErrorInfo", true},
-    {"SetLogFileInfo", true},          {nullptr, false},
-    {"AddNoStackDumpException", false}, {"DLLVersion", false},
-    {"DONEDLL", false},                {"LowGetStack", false},
-    {"DecodeStackToStreamIntf", false},
-}};
-
-constexpr std::size_t kCutErrorFileIfNeed = 10;
-constexpr std::size_t kOutStringToLog = 11;
-constexpr std::size_t kSetLogFileInfo = 33;
+constexpr std::size_t kCutErrorFileIfNeed = qp6::kCutErrorFileIfNeedEntry;
+constexpr std::size_t kOutStringToLog = qp6::kOutStringToLogEntry;
+constexpr std::size_t kSetLogFileInfo = qp6::kSetLogFileInfoEntry;
 
 using CutErrorFileIfNeedProc = std::int32_t(QP6_CALL*)();
 using OutStringToLogProc = std::int32_t(QP6_CALL*)(std::uint8_t area, const char* text);
@@ -112,7 +86,7 @@ void LoadAndBind(Binding& binding) {
   binding.handle = library.handle;
   binding.entries.fill(nullptr);
   for (std::size_t i = 0; i < kEntryPoints.size(); ++i) {
-    const EntryPoint& entry = kEntryPoints[i];
+    const qp6::ErrorServiceEntry& entry = kEntryPoints[i];
     if (entry.name == nullptr) continue;
     binding.entries[i] = platform::LookupSymbol(binding.handle, entry.name);
     if (binding.entries[i] == nullptr && entry.required) {

@@ -19,6 +19,7 @@
 #include "Ref.h"
 #include "ScriptHost.h"
 #include "ScriptXml.h"
+#include "UnderWine.h"
 #include "qp6Intf.h"
 
 namespace boundary {
@@ -26,7 +27,7 @@ namespace boundary {
 // The path of the built module, fixed at build time.
 std::string ModulePath();
 
-using hostsim::os::UnderWine;
+using testsupport::UnderWine;
 
 // A shared host-answer fixture of tests/fixtures, whole.
 std::string Fixture(const std::string& name);

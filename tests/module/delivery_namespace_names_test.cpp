@@ -1,6 +1,8 @@
 // Namespace names that the host's answer carries come out in the 200 body so that the host's
 // own parser reads the body and finds the same names: whatever characters a name holds that
 // an attribute value may not hold as they are.
+#include <string>
+
 #include "AnswerNamespaceNames.h"
 #include "BoundaryHost.h"
 #include "HostAnswer.h"
@@ -12,6 +14,20 @@ namespace {
 using hostsim::kAnswerNamespaceNames;
 using NamespaceName = hostsim::AnswerNamespaceName;
 
+// The names wine's MSXML cannot carry through, and why; null for the others.
+const char* WineDiffers(const NamespaceName& n) {
+  const std::string name = n.name;
+  if (name == "LessAndGreaterThan" || name == "Ampersand" || name == "AllOfThem") {
+    return "wine's MSXML writes this name unescaped inside its own transformation and hands "
+           "back no document";
+  }
+  if (name == "Tab" || name == "LineFeed" || name == "CarriageReturn" ||
+      name == "CarriageReturnLineFeed") {
+    return "wine's MSXML reads a TAB, LF or CR of a namespace name in the answer as a blank";
+  }
+  return nullptr;
+}
+
 class NamespaceNameTest : public BoundaryTest, public ::testing::WithParamInterface<NamespaceName> {
  protected:
   void SetUp() override {
@@ -22,7 +38,7 @@ class NamespaceNameTest : public BoundaryTest, public ::testing::WithParamInterf
 
 TEST_P(NamespaceNameTest, TheBodyReadsBackWithTheSameName) {
   const NamespaceName& n = GetParam();
-  if (n.wineDiffers != nullptr && UnderWine()) GTEST_SKIP() << n.wineDiffers;
+  if (const char* why = WineDiffers(n); why != nullptr && UnderWine()) GTEST_SKIP() << why;
   xml.Script("GetOrder",
              hostsim::HostAnswer::OpenOrder("<Order guid=\"G1\" version=\"4\" finished=\"0\">"
                                             "<p:Note xmlns:p=\"" +

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "HostSystem.h"
+#include "UnderWine.h"
 #include "XmlTestSupport.h"
 #include "platform/xmlthread.h"
 
@@ -49,7 +50,7 @@ ThreadOutcome RunOnOneThread(int index, const std::string& answer) {
 }
 
 TEST(XmlConcurrency, ThreadsKeepTheirMessagesAndResultsApart) {
-  if (hostsim::os::UnderWine()) {
+  if (testsupport::UnderWine()) {
     GTEST_SKIP() << "wine's MSXML words its messages unlike libxml2 and stops no transformation "
                     "at xsl:message";
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "HostSystem.h"
+#include "UnderWine.h"
 #include "XmlTestSupport.h"
 
 namespace {
@@ -133,7 +134,7 @@ TEST(XmlTransform, AStylesheetReadsAsItsPlainText) {
 // process-wide error function, which is the host's. A failed transformation carries the
 // library's own words.
 TEST(XmlTransform, FailuresCarryTheLibrarysMessage) {
-  if (hostsim::os::UnderWine())
+  if (testsupport::UnderWine())
     GTEST_SKIP() << "wine's MSXML reports no failure for these stylesheets";
   struct Case {
     std::string stylesheet;

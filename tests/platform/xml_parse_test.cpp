@@ -7,6 +7,7 @@
 #include <string>
 
 #include "HostSystem.h"
+#include "UnderWine.h"
 #include "XmlTestSupport.h"
 
 namespace {
@@ -156,7 +157,7 @@ TEST(XmlParse, ANulCharacterIsNotWellFormed) {
 // Well-formed XML that breaks the namespace rules is refused as not well-formed.
 TEST(XmlParse, NamespaceErrorsAreNotWellFormed) {
   // wine's MSXML reads an undeclared prefix (see the README's "Windows DLL").
-  if (hostsim::os::UnderWine()) GTEST_SKIP() << "wine's MSXML reads these documents";
+  if (testsupport::UnderWine()) GTEST_SKIP() << "wine's MSXML reads these documents";
   for (const char* text : {"<p:a/>", "<a p:x=\"1\"/>", "<a xmlns:xmlns=\"urn:x\"/>",
                            "<a xmlns:p=\"urn:a\" xmlns:q=\"urn:a\" p:x=\"1\" q:x=\"2\"/>"}) {
     EXPECT_THROW(XmlDocument::ParseText(Utf16(text)), XmlError) << text;
