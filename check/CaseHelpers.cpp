@@ -6,6 +6,7 @@
 #include "Embedded.h"
 #include "Options.h"
 #include "Schema.h"
+#include "TreeCompare.h"
 
 namespace check {
 namespace {
@@ -100,6 +101,30 @@ std::string Listed(const std::vector<std::string>& texts) {
   std::string out;
   for (const std::string& text : texts) out += (out.empty() ? "" : " | ") + Shortened(text, 400);
   return out;
+}
+
+const char* RouteName(Route route) {
+  return route == Route::Url ? "getHTTPContent" : "getHTTPContent2";
+}
+
+HttpAnswer Ask(Delivery& delivery, Route route, const std::string& id, std::int32_t initial) {
+  return route == Route::Url ? delivery.Get(OrderUrl(id), initial)
+                             : delivery.Get2(RequestDocument(OrderUrl(id), "GET"), initial);
+}
+
+Outcome DocumentAnswer(const HttpAnswer& got, const std::string& expectedXml,
+                       const std::string& what) {
+  const std::string expected = "200 and " + what;
+  if (got.status != 200) return Fail(expected, Described(got));
+  const ReadDocument wanted = ReadBack(expectedXml);
+  if (!wanted.problem.empty()) return Fail(expected, "the check's own document: " + wanted.problem);
+  const ReadDocument read = ReadBack(got.body);
+  if (!read.problem.empty()) return Fail(expected, read.problem + " in " + Described(got));
+  if (const auto difference = FirstDifference(wanted.root, read.root)) {
+    return Fail(expected + "; at " + difference->where + ": " + Shortened(difference->expected, 400),
+                Shortened(difference->got, 400));
+  }
+  return Pass(expected);
 }
 
 DeliveryOptions WithLog(const CaseContext& context, std::int32_t level, const char* name) {

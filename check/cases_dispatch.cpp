@@ -1,0 +1,230 @@
+// Which requests reach the host: the order URL rule through both routes, the methods of
+// getHTTPContent2 in any case, the escapes it decodes (and getHTTPContent does not), and its
+// request document without a URL.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CaseHelpers.h"
+
+namespace check {
+namespace {
+
+// What the host's status is before each call, so that a status left alone shows.
+constexpr std::int32_t kHostStatus = 777;
+
+// A request that names no order: 404, nothing sent to the host, nothing written.
+std::string RefusalProblem(const HttpAnswer& got, std::size_t sentBefore, Delivery& delivery) {
+  if (got.status != 404 || !got.body.empty()) return Described(got);
+  const std::vector<std::string> commands = delivery.Commands();
+  if (commands.size() != sentBefore) return "sent " + Listed(commands);
+  return {};
+}
+
+struct UrlRow {
+  const char* url;
+  const char* id;  // null: the URL is unsuitable
+};
+
+// Each URL through both routes: the id the host is asked for, or a refusal.
+Outcome UrlRule(CaseContext& context, const std::vector<UrlRow>& rows, const std::string& what) {
+  Delivery delivery(context.module.Loader(), {});
+  delivery.xml.Script("GetOrder", SampleAnswer());
+  for (const UrlRow& row : rows) {
+    for (Route route : kBothRoutes) {
+      const std::size_t sent = delivery.Commands().size();
+      const HttpAnswer got = route == Route::Url
+                                 ? delivery.Get(row.url, kHostStatus)
+                                 : delivery.Get2(RequestDocument(row.url, "GET"), kHostStatus);
+      const std::string where = std::string(RouteName(route)) + " \"" + row.url + "\": ";
+      if (row.id == nullptr) {
+        if (std::string problem = RefusalProblem(got, sent, delivery); !problem.empty()) {
+          return Fail(what, where + problem);
+        }
+        continue;
+      }
+      const std::vector<std::string> commands = delivery.Commands();
+      if (got.status != 200 || commands.size() != sent + 1 ||
+          commands.back() != GetOrderCommand(row.id)) {
+        return Fail(what + "; for this URL GetOrder for \"" + row.id + "\" and 200",
+                    where + Described(got) + ", sent " + Listed(commands));
+      }
+    }
+  }
+  return Pass(what);
+}
+
+Outcome OrderIds(CaseContext& context) {
+  return UrlRule(context,
+                 {{"/zolo_getorder/12345.xml", "12345"},
+                  {"/api/zolo_getorder/A-17.xml", "A-17"},
+                  {"/zolo_getorder/77.xml?lang=en", "77?lang=en"},
+                  {"/zolo_getorder/5.xml.xml", "5.xml"},
+                  {"/a/zolo_getorder/1/zolo_getorder/2.xml", "2"}},
+                 "the ids 12345, A-17, 77?lang=en, 5.xml and 2 through both routes");
+}
+
+Outcome UnsuitableUrls(CaseContext& context) {
+  return UrlRule(context,
+                 {{"zolo_getorder/9.xml", nullptr},
+                  {"/zolo_getorder/.xml", nullptr},
+                  {"/ZOLO_GETORDER/9.xml", nullptr},
+                  {"/zolo_getorder/9.json", nullptr},
+                  {"/orders/9.xml", nullptr},
+                  {"", nullptr}},
+                 "404, no body and nothing sent to the host for every unsuitable URL");
+}
+
+struct Escape {
+  const char* url;
+  const char* id;  // as attribute text
+};
+
+// Each URL through one route, and the id that reaches the host for it.
+Outcome Decoded(CaseContext& context, Route route, const std::vector<Escape>& escapes,
+                const std::string& what) {
+  Delivery delivery(context.module.Loader(), {});
+  delivery.xml.Script("GetOrder", SampleAnswer());
+  std::vector<std::string> expected;
+  for (const Escape& escape : escapes) {
+    const HttpAnswer answer = route == Route::Url ? delivery.Get(escape.url)
+                                                  : delivery.Get2(RequestDocument(escape.url, ""));
+    if (answer.status != 200) {
+      return Fail(what + "; 200 for " + escape.url, Described(answer));
+    }
+    expected.push_back(GetOrderCommand(escape.id));
+  }
+  const std::vector<std::string> commands = delivery.Commands();
+  if (commands != expected) return Fail(what + ": GetOrder for " + Listed(expected), Listed(commands));
+  return Pass(what);
+}
+
+Outcome PercentEscapes(CaseContext& context) {
+  return Decoded(context, Route::Document,
+                 {{"%2Fzolo_getorder%2f12%20A.xml", "12 A"},
+                  {"/zolo_getorder/%D0%9B%u0416.xml", "ЛЖ"},
+                  {"/zolo_getorder/%uD83D%uDE00.xml", "\xF0\x9F\x98\x80"},
+                  {"/zolo_getorder/x%26y.xml", "x&amp;y"},
+                  {"/zolo_getorder/1+2.xml", "1+2"},
+                  {"/zolo_getorder/3%zz4.xml", "34"},
+                  {"/zolo_getorder/5%uzzzz6.xml", "56"}},
+                 "getHTTPContent2 decodes: 12 A, ЛЖ, an emoji, x&y, 1+2 (the plus kept), 34 and "
+                 "56 (escapes that are not hexadecimal dropped)");
+}
+
+Outcome UrlNotDecoded(CaseContext& context) {
+  return Decoded(context, Route::Url,
+                 {{"/zolo_getorder/12%20A+B.xml", "12%20A+B"},
+                  {"/zolo_getorder/%u0416.xml", "%u0416"}},
+                 "getHTTPContent takes the URL as it is: 12%20A+B, %u0416");
+}
+
+enum class Taken { AsGet, AsDelete, Refused };
+
+struct MethodRow {
+  std::optional<std::string> method;  // the Method element's text; none: no Method element
+  Taken taken;
+};
+
+std::string RequestWith(const std::string& url, const std::optional<std::string>& method) {
+  return "<Request><URL>" + url + "</URL>" + (method ? "<Method>" + *method + "</Method>" : "") +
+         "</Request>";
+}
+
+std::string MethodName(const std::optional<std::string>& method) {
+  return method ? "Method \"" + *method + "\"" : "no Method";
+}
+
+// What a method row must give: the command it sends and the status and body it leaves.
+std::string MethodProblem(const MethodRow& row, const HttpAnswer& got,
+                          const std::vector<std::string>& sent) {
+  switch (row.taken) {
+    case Taken::AsGet:
+      if (got.status == 200 && sent == std::vector<std::string>{GetOrderCommand("8001")}) return {};
+      return "taken as GET: 200 and GetOrder for 8001";
+    case Taken::AsDelete:
+      if (got.status == kHostStatus && got.body.empty() &&
+          sent == std::vector<std::string>{VoidOrderCommand("8001", 3, 15)}) {
+        return {};
+      }
+      return "taken as DELETE: VoidOrder for 8001, the host's status (777) left, no body";
+    case Taken::Refused:
+      if (got.status == 404 && got.body.empty() && sent.empty()) return {};
+      return "refused: 404, no body, nothing sent";
+  }
+  return "a known kind of method";
+}
+
+Outcome Methods(CaseContext& context) {
+  const MethodRow rows[] = {
+      {"GET", Taken::AsGet},          {"get", Taken::AsGet},          {"Get", Taken::AsGet},
+      {"", Taken::AsGet},             {std::nullopt, Taken::AsGet},   {"DELETE", Taken::AsDelete},
+      {"delete", Taken::AsDelete},    {"dElEtE", Taken::AsDelete},    {"POST", Taken::Refused},
+  };
+  DeliveryOptions options;
+  options.reason = 3;
+  options.station = 15;
+  for (const MethodRow& row : rows) {
+    Delivery delivery(context.module.Loader(), options);
+    delivery.xml.Script("GetOrder", SampleAnswer());
+    const HttpAnswer got = delivery.Get2(RequestWith(OrderUrl("8001"), row.method), kHostStatus);
+    if (std::string problem = MethodProblem(row, got, delivery.Commands()); !problem.empty()) {
+      return Fail(MethodName(row.method) + " " + problem,
+                  Described(got) + ", sent " + Listed(delivery.Commands()));
+    }
+  }
+  return Pass("GET in any case, an empty or no Method as GET, DELETE in any case, POST refused");
+}
+
+// A request document whose document element has no URL child: 404, nothing sent.
+Outcome UrlElementNeeded(CaseContext& context) {
+  const char* const requests[] = {
+      "<Request><Method>GET</Method></Request>", "<Request/>",
+      "<Request><Data><URL>/zolo_getorder/9.xml</URL></Data></Request>",
+      "<Request><url>/zolo_getorder/9.xml</url></Request>"};
+  Delivery delivery(context.module.Loader(), {});
+  delivery.xml.Script("GetOrder", SampleAnswer());
+  const std::string expected = "404, no body and nothing sent for a request without a URL child";
+  for (const char* request : requests) {
+    const HttpAnswer got = delivery.Get2(request, kHostStatus);
+    if (std::string problem = RefusalProblem(got, 0, delivery); !problem.empty()) {
+      return Fail(expected, std::string(request) + ": " + problem);
+    }
+  }
+  return Pass(expected);
+}
+
+Outcome DeleteVoids(CaseContext& context) {
+  DeliveryOptions options;
+  options.reason = 3;
+  options.station = 15;
+  Delivery delivery(context.module.Loader(), options);
+  const HttpAnswer answer = delivery.Get2(RequestDocument(OrderUrl("7001"), "DELETE"), kHostStatus);
+  const std::vector<std::string> expected{VoidOrderCommand("7001", 3, 15)};
+  const std::vector<std::string> commands = delivery.Commands();
+  if (commands != expected) {
+    return Fail("the host receives " + Listed(expected), Listed(commands));
+  }
+  if (answer.status != kHostStatus || !answer.body.empty()) {
+    return Fail("the host's status (777) left as it was and no body", Described(answer));
+  }
+  return Pass("VoidOrder for 7001 with reason 3, station 15 and manager 9001");
+}
+
+}  // namespace
+
+GroupDef RequestGroup() {
+  GroupDef group{"request",
+                 60,
+                 {{"url-order-ids", OrderIds},
+                  {"get-404-unsuitable-urls", UnsuitableUrls},
+                  {"get-url-not-decoded", UrlNotDecoded},
+                  {"get2-percent-escapes", PercentEscapes},
+                  {"get2-methods", Methods},
+                  {"get2-url-element-needed", UrlElementNeeded},
+                  {"delete-sends-void", DeleteVoids}}};
+  group.inEveryApartment = true;
+  return group;
+}
+
+}  // namespace check
