@@ -11,7 +11,7 @@ std::string Escaped(const std::string& text) {
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20) {
-      out += "&#" + std::to_string(byte) + ";";
+      out.append("&#").append(std::to_string(byte)).append(";");
     } else if (c == '&') {
       out += "&amp;";
     } else if (c == '<') {
@@ -49,7 +49,9 @@ std::string Step(const std::string& where, const ReadNode& parent, std::size_t i
     ++same;
     if (i <= index) ++position;
   }
-  return where + "/" + name + (same > 1 ? "[" + std::to_string(position) + "]" : "");
+  std::string step = where + "/" + name;
+  if (same > 1) step.append("[").append(std::to_string(position)).append("]");
+  return step;
 }
 
 std::optional<Difference> Compare(const std::string& where, const ReadNode& expected,
