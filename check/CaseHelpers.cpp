@@ -121,8 +121,9 @@ Outcome DocumentAnswer(const HttpAnswer& got, const std::string& expectedXml,
   const ReadDocument read = ReadBack(got.body);
   if (!read.problem.empty()) return Fail(expected, read.problem + " in " + Described(got));
   if (const auto difference = FirstDifference(wanted.root, read.root)) {
-    return Fail(expected + "; at " + difference->where + ": " + Shortened(difference->expected, 400),
-                Shortened(difference->got, 400));
+    return Fail(
+        expected + "; at " + difference->where + ": " + Shortened(difference->expected, 400),
+        Shortened(difference->got, 400));
   }
   return Pass(expected);
 }

@@ -74,8 +74,9 @@ Outcome RunCase(const GroupDef& group, const CaseDef& def, CaseContext& context)
       return outcome;
     }
   }
-  outcome.expected += ", on a thread without COM, in a single-threaded apartment and in the "
-                      "multi-threaded apartment";
+  outcome.expected +=
+      ", on a thread without COM, in a single-threaded apartment and in the "
+      "multi-threaded apartment";
   return outcome;
 }
 

@@ -43,8 +43,7 @@ std::string Step(const std::string& where, const ReadNode& parent, std::size_t i
   std::size_t position = 0;
   std::size_t same = 0;
   for (std::size_t i = 0; i < parent.children.size(); ++i) {
-    const std::string other =
-        parent.children[i].name.empty() ? "text()" : parent.children[i].name;
+    const std::string other = parent.children[i].name.empty() ? "text()" : parent.children[i].name;
     if (other != name) continue;
     ++same;
     if (i <= index) ++position;
@@ -54,11 +53,34 @@ std::string Step(const std::string& where, const ReadNode& parent, std::size_t i
   return step;
 }
 
+std::string AttributeText(const std::map<std::string, std::string>& attributes,
+                          const std::string& name) {
+  const auto found = attributes.find(name);
+  if (found == attributes.end()) return "no attribute " + name;
+  return name + "=\"" + Escaped(found->second) + "\"";
+}
+
+// The first attribute, by name, that one of the two lacks or has with another value.
+std::optional<Difference> AttributeDifference(const std::string& where, const ReadNode& expected,
+                                              const ReadNode& got) {
+  const std::map<std::string, std::string> wanted = Sorted(expected);
+  const std::map<std::string, std::string> came = Sorted(got);
+  std::map<std::string, std::string> names = wanted;
+  names.insert(came.begin(), came.end());
+  for (const auto& [name, ignored] : names) {
+    const std::string a = AttributeText(wanted, name);
+    const std::string b = AttributeText(came, name);
+    if (a != b) return Difference{where, a, b};
+  }
+  return std::nullopt;
+}
+
 std::optional<Difference> Compare(const std::string& where, const ReadNode& expected,
                                   const ReadNode& got) {
-  if (expected.name != got.name || expected.text != got.text || Sorted(expected) != Sorted(got)) {
+  if (expected.name != got.name || expected.text != got.text) {
     return Difference{where, Head(expected), Head(got)};
   }
+  if (auto difference = AttributeDifference(where, expected, got)) return difference;
   const std::size_t common = std::min(expected.children.size(), got.children.size());
   for (std::size_t i = 0; i < common; ++i) {
     const ReadNode& wanted = expected.children[i];

@@ -21,6 +21,28 @@ std::string RefusalProblem(const HttpAnswer& got, std::size_t sentBefore, Delive
   return {};
 }
 
+// The id a command carries: its first value attribute, as attribute text.
+std::string AskedId(const std::string& command) {
+  const std::size_t start = command.find("value=\"");
+  if (start == std::string::npos) return Shortened(command);
+  const std::size_t end = command.find('"', start + 7);
+  return command.substr(start + 7, end == std::string::npos ? end : end - start - 7);
+}
+
+// A request that names the order `id` (attribute text): one GetOrder for it, and 200.
+std::string GetOrderProblem(const HttpAnswer& got, std::size_t sentBefore, Delivery& delivery,
+                            const std::string& id) {
+  const std::vector<std::string> commands = delivery.Commands();
+  if (commands.size() != sentBefore + 1) {
+    return std::to_string(commands.size() - sentBefore) + " commands sent, " + Described(got);
+  }
+  if (commands.back() != GetOrderCommand(id)) {
+    return "GetOrder for \"" + AskedId(commands.back()) + "\"";
+  }
+  if (got.status != 200) return Described(got);
+  return {};
+}
+
 struct UrlRow {
   const char* url;
   const char* id;  // null: the URL is unsuitable
@@ -43,11 +65,9 @@ Outcome UrlRule(CaseContext& context, const std::vector<UrlRow>& rows, const std
         }
         continue;
       }
-      const std::vector<std::string> commands = delivery.Commands();
-      if (got.status != 200 || commands.size() != sent + 1 ||
-          commands.back() != GetOrderCommand(row.id)) {
+      if (std::string problem = GetOrderProblem(got, sent, delivery, row.id); !problem.empty()) {
         return Fail(what + "; for this URL GetOrder for \"" + row.id + "\" and 200",
-                    where + Described(got) + ", sent " + Listed(commands));
+                    where + problem);
       }
     }
   }
@@ -85,17 +105,15 @@ Outcome Decoded(CaseContext& context, Route route, const std::vector<Escape>& es
                 const std::string& what) {
   Delivery delivery(context.module.Loader(), {});
   delivery.xml.Script("GetOrder", SampleAnswer());
-  std::vector<std::string> expected;
   for (const Escape& escape : escapes) {
-    const HttpAnswer answer = route == Route::Url ? delivery.Get(escape.url)
-                                                  : delivery.Get2(RequestDocument(escape.url, ""));
-    if (answer.status != 200) {
-      return Fail(what + "; 200 for " + escape.url, Described(answer));
+    const std::size_t sent = delivery.Commands().size();
+    const HttpAnswer got = route == Route::Url ? delivery.Get(escape.url)
+                                               : delivery.Get2(RequestDocument(escape.url, ""));
+    if (std::string problem = GetOrderProblem(got, sent, delivery, escape.id); !problem.empty()) {
+      return Fail(what + "; for " + escape.url + " GetOrder for \"" + escape.id + "\" and 200",
+                  problem);
     }
-    expected.push_back(GetOrderCommand(escape.id));
   }
-  const std::vector<std::string> commands = delivery.Commands();
-  if (commands != expected) return Fail(what + ": GetOrder for " + Listed(expected), Listed(commands));
   return Pass(what);
 }
 
@@ -113,10 +131,10 @@ Outcome PercentEscapes(CaseContext& context) {
 }
 
 Outcome UrlNotDecoded(CaseContext& context) {
-  return Decoded(context, Route::Url,
-                 {{"/zolo_getorder/12%20A+B.xml", "12%20A+B"},
-                  {"/zolo_getorder/%u0416.xml", "%u0416"}},
-                 "getHTTPContent takes the URL as it is: 12%20A+B, %u0416");
+  return Decoded(
+      context, Route::Url,
+      {{"/zolo_getorder/12%20A+B.xml", "12%20A+B"}, {"/zolo_getorder/%u0416.xml", "%u0416"}},
+      "getHTTPContent takes the URL as it is: 12%20A+B, %u0416");
 }
 
 enum class Taken { AsGet, AsDelete, Refused };
@@ -157,9 +175,9 @@ std::string MethodProblem(const MethodRow& row, const HttpAnswer& got,
 
 Outcome Methods(CaseContext& context) {
   const MethodRow rows[] = {
-      {"GET", Taken::AsGet},          {"get", Taken::AsGet},          {"Get", Taken::AsGet},
-      {"", Taken::AsGet},             {std::nullopt, Taken::AsGet},   {"DELETE", Taken::AsDelete},
-      {"delete", Taken::AsDelete},    {"dElEtE", Taken::AsDelete},    {"POST", Taken::Refused},
+      {"GET", Taken::AsGet},       {"get", Taken::AsGet},        {"Get", Taken::AsGet},
+      {"", Taken::AsGet},          {std::nullopt, Taken::AsGet}, {"DELETE", Taken::AsDelete},
+      {"delete", Taken::AsDelete}, {"dElEtE", Taken::AsDelete},  {"POST", Taken::Refused},
   };
   DeliveryOptions options;
   options.reason = 3;
@@ -178,10 +196,9 @@ Outcome Methods(CaseContext& context) {
 
 // A request document whose document element has no URL child: 404, nothing sent.
 Outcome UrlElementNeeded(CaseContext& context) {
-  const char* const requests[] = {
-      "<Request><Method>GET</Method></Request>", "<Request/>",
-      "<Request><Data><URL>/zolo_getorder/9.xml</URL></Data></Request>",
-      "<Request><url>/zolo_getorder/9.xml</url></Request>"};
+  const char* const requests[] = {"<Request><Method>GET</Method></Request>", "<Request/>",
+                                  "<Request><Data><URL>/zolo_getorder/9.xml</URL></Data></Request>",
+                                  "<Request><url>/zolo_getorder/9.xml</url></Request>"};
   Delivery delivery(context.module.Loader(), {});
   delivery.xml.Script("GetOrder", SampleAnswer());
   const std::string expected = "404, no body and nothing sent for a request without a URL child";

@@ -72,8 +72,9 @@ std::vector<HostAnswerCase> HostAnswerCases() {
       HostAnswer::WithoutStatus()
           .WithAttribute("ErrorText", "Нет статуса")
           .WithAttribute("QP6ErrorN", "0")
-          .WithContent("<Order guid=\"{3F2A1C44-8B1D-4E0A-9C51-0A1B2C3D1002}\" version=\"2\" "
-                       "finished=\"0\" code=\"5\"><Comment>Позвонить</Comment></Order>")
+          .WithContent(
+              "<Order guid=\"{3F2A1C44-8B1D-4E0A-9C51-0A1B2C3D1002}\" version=\"2\" "
+              "finished=\"0\" code=\"5\"><Comment>Позвонить</Comment></Order>")
           .Text();
   const std::string copied =
       "<QP6QueryResult ErrorText=\"Нет статуса\" QP6ErrorN=\"0\"><Order "

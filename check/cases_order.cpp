@@ -15,8 +15,8 @@ constexpr const char* kGuid = "{3F2A1C44-8B1D-4E0A-9C51-0A1B2C3D1007}";
 constexpr const char* kLineGuid = "{5D6E7F80-1A2B-4C3D-8E9F-0A1B2C3D1007}";
 constexpr const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
-Outcome Transformed(CaseContext& context, const std::string& answer,
-                    const std::string& expectedXml, const std::string& what) {
+Outcome Transformed(CaseContext& context, const std::string& answer, const std::string& expectedXml,
+                    const std::string& what) {
   Delivery delivery(context.module.Loader(), {});
   delivery.xml.Script("GetOrder", answer);
   return DocumentAnswer(delivery.Get(OrderUrl("1007")), expectedXml, what);
@@ -30,10 +30,10 @@ Outcome EveryRule(CaseContext& context) {
 
 // An open order whose children are `content` and one session of one line.
 std::string OpenOrderWith(const std::string& content) {
-  return hostsim::HostAnswer::OpenOrder(
-             std::string("<Order guid=\"") + kGuid + "\" version=\"1\" finished=\"0\" " +
-             "totalPieces=\"1\">" + content + "<Session line_guid=\"" + kLineGuid +
-             "\"><Dish id=\"1\" quantity=\"1000\"/></Session></Order>")
+  return hostsim::HostAnswer::OpenOrder(std::string("<Order guid=\"") + kGuid +
+                                        "\" version=\"1\" finished=\"0\" " + "totalPieces=\"1\">" +
+                                        content + "<Session line_guid=\"" + kLineGuid +
+                                        "\"><Dish id=\"1\" quantity=\"1000\"/></Session></Order>")
       .Text();
 }
 
@@ -50,11 +50,10 @@ Outcome WithoutSession(CaseContext& context) {
                                      "\" version=\"1\" finished=\"0\" totalPieces=\"0\">"
                                      "<Comment>Пусто</Comment></Order>")
           .Text();
-  return Transformed(
-      context, answer,
-      std::string("<Order guid=\"") + kGuid + "\" version=\"1\"><Comment>Пусто</Comment>" +
-          "<Session/></Order>",
-      "one empty Session without attributes for an order without a session");
+  return Transformed(context, answer,
+                     std::string("<Order guid=\"") + kGuid +
+                         "\" version=\"1\"><Comment>Пусто</Comment>" + "<Session/></Order>",
+                     "one empty Session without attributes for an order without a session");
 }
 
 // Attribute values and texts that a serialiser must write with character references where
