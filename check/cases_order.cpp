@@ -56,9 +56,9 @@ Outcome WithoutSession(CaseContext& context) {
                      "one empty Session without attributes for an order without a session");
 }
 
-// Attribute values and texts that a serialiser must write with character references where
-// XML's rules would otherwise read them back otherwise: a line break in an attribute value
-// reads as a blank, a CR anywhere as a line feed. Both ends and the middle of each.
+// Attribute values and texts that a serialiser must write with character references, since
+// XML's rules read the raw characters back changed: a tab or a line break in an attribute value
+// as a blank, a CR anywhere as a line feed. At both ends and in the middle of each.
 constexpr const char* kAttributeEnds =
     "<Customer phone=\" +7 900 000-00-07 \" entrance=\"  \">"
     "<Address street=\"&#9;ул. Садовая 5,&#10;кв. 12&#13;&#10;\" floor=\"&#13;3&#9;\" "
