@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "Embedded.h"
 #include "Options.h"
@@ -135,6 +137,14 @@ DeliveryOptions WithLog(const CaseContext& context, std::int32_t level, const ch
   const std::u8string file = (std::filesystem::path(dir) / name).u8string();
   options.logFile.assign(file.begin(), file.end());
   return options;
+}
+
+std::string FileText(const std::string& utf8Path) {
+  std::ifstream in(std::filesystem::path(std::u8string(utf8Path.begin(), utf8Path.end())),
+                   std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 }  // namespace check

@@ -50,5 +50,7 @@ Outcome DocumentAnswer(const HttpAnswer& got, const std::string& expectedXml,
 
 // A delivery object on the group's module with these options.
 DeliveryOptions WithLog(const CaseContext& context, std::int32_t level, const char* name);
+// The whole content of a file (a log), empty when there is none.
+std::string FileText(const std::string& utf8Path);
 
 }  // namespace check

@@ -1,6 +1,7 @@
 // Which requests reach the host: the order URL rule through both routes, the methods of
-// getHTTPContent2 in any case, the escapes it decodes (and getHTTPContent does not), and its
-// request document without a URL.
+// getHTTPContent2 in any case, the escapes it decodes (and getHTTPContent does not), and the
+// request documents it refuses.
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -194,19 +195,46 @@ Outcome Methods(CaseContext& context) {
   return Pass("GET in any case, an empty or no Method as GET, DELETE in any case, POST refused");
 }
 
-// A request document whose document element has no URL child: 404, nothing sent.
-Outcome UrlElementNeeded(CaseContext& context) {
-  const char* const requests[] = {"<Request><Method>GET</Method></Request>", "<Request/>",
-                                  "<Request><Data><URL>/zolo_getorder/9.xml</URL></Data></Request>",
-                                  "<Request><url>/zolo_getorder/9.xml</url></Request>"};
-  Delivery delivery(context.module.Loader(), {});
-  delivery.xml.Script("GetOrder", SampleAnswer());
-  const std::string expected = "404, no body and nothing sent for a request without a URL child";
-  for (const char* request : requests) {
-    const HttpAnswer got = delivery.Get2(request, kHostStatus);
-    if (std::string problem = RefusalProblem(got, 0, delivery); !problem.empty()) {
-      return Fail(expected, std::string(request) + ": " + problem);
+struct RefusedRequest {
+  const char* request;
+  const char* logLine;  // the start of the level-0 line it writes
+};
+
+// Request documents the module refuses: 404, nothing sent, and the line that says why.
+Outcome RequestsRefused(CaseContext& context) {
+  const RefusedRequest requests[] = {
+      {"<Request><Method>GET</Method></Request>", "Tag URL needed: "},
+      {"<Request/>", "Tag URL needed: "},
+      {"<Request><Data><URL>/zolo_getorder/9.xml</URL></Data></Request>", "Tag URL needed: "},
+      {"<Request><url>/zolo_getorder/9.xml</url></Request>", "Tag URL needed: "},
+      {"<Request><URL>/zolo_getorder/9.xml</URL><Method>POST</Method></Request>",
+       "Request method not supported: POST"}};
+  const DeliveryOptions options = WithLog(context, 0, "request-refused.log");
+  std::error_code ignored;
+  std::filesystem::remove(
+      std::filesystem::path(std::u8string(options.logFile.begin(), options.logFile.end())),
+      ignored);
+  const std::string expected = "404, no body, nothing sent and its line in the log";
+  {
+    Delivery delivery(context.module.Loader(), options);
+    delivery.xml.Script("GetOrder", SampleAnswer());
+    for (const RefusedRequest& refused : requests) {
+      const HttpAnswer got = delivery.Get2(refused.request, kHostStatus);
+      if (std::string problem = RefusalProblem(got, 0, delivery); !problem.empty()) {
+        return Fail(expected, std::string(refused.request) + ": " + problem);
+      }
     }
+  }  // the object's end stops its log thread, which writes what it holds first
+  const std::string log = FileText(options.logFile);
+  std::size_t from = 0;
+  for (const RefusedRequest& refused : requests) {
+    from = log.find(refused.logLine, from);
+    if (from == std::string::npos) {
+      return Fail(expected + ", in order", std::string("no line \"") + refused.logLine + "\" for " +
+                                               refused.request +
+                                               "; the log: " + Shortened(log, 300));
+    }
+    ++from;
   }
   return Pass(expected);
 }
@@ -238,7 +266,7 @@ GroupDef RequestGroup() {
                   {"get-url-not-decoded", UrlNotDecoded},
                   {"get2-percent-escapes", PercentEscapes},
                   {"get2-methods", Methods},
-                  {"get2-url-element-needed", UrlElementNeeded},
+                  {"get2-requests-refused", RequestsRefused},
                   {"delete-sends-void", DeleteVoids}}};
   group.inEveryApartment = true;
   return group;
