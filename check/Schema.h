@@ -37,4 +37,13 @@ struct ReadDocument {
 };
 ReadDocument ReadBack(const std::string& body);
 
+// For the libraries' readers: the text gathered from neighbouring text nodes becomes a child of
+// `element` unless it is only layout; `text` is emptied.
+inline void EndText(ReadNode& element, std::string& text) {
+  if (text.find_first_not_of(" \t\r\n") != std::string::npos) {
+    element.children.push_back({{}, text, {}, {}});
+  }
+  text.clear();
+}
+
 }  // namespace check

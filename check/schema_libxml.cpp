@@ -32,10 +32,6 @@ std::string Utf8(const xmlChar* text) {
   return text != nullptr ? reinterpret_cast<const char*>(text) : std::string();
 }
 
-bool OnlyLayout(const std::string& text) {
-  return text.find_first_not_of(" \t\r\n") == std::string::npos;
-}
-
 std::string QualifiedName(const xmlNode* node) {
   const std::string local = Utf8(node->name);
   if (node->ns == nullptr || node->ns->prefix == nullptr) return local;
@@ -56,19 +52,15 @@ ReadNode ElementRead(const xmlNode* element) {
     xmlFree(value);
   }
   std::string text;
-  auto endText = [&] {
-    if (!OnlyLayout(text)) read.children.push_back({{}, text, {}, {}});
-    text.clear();
-  };
   for (const xmlNode* child = element->children; child != nullptr; child = child->next) {
     if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
       text += Utf8(child->content);
     } else if (child->type == XML_ELEMENT_NODE) {
-      endText();
+      EndText(read, text);
       read.children.push_back(ElementRead(child));
     }
   }
-  endText();
+  EndText(read, text);
   return read;
 }
 

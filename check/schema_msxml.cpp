@@ -97,10 +97,6 @@ std::string NodeValue(IXMLDOMNode* node) {
   return text;
 }
 
-bool OnlyLayout(const std::string& text) {
-  return text.find_first_not_of(" \t\r\n") == std::string::npos;
-}
-
 // The attributes as ReadNode has them: namespace declarations, which MSXML lists among the
 // attributes and libxml2 does not, left out.
 void ReadAttributes(IXMLDOMNode* element, ReadNode& read) {
@@ -122,10 +118,6 @@ ReadNode ElementRead(IXMLDOMNode* element) {
   read.name = NodeName(element);
   ReadAttributes(element, read);
   std::string text;
-  auto endText = [&] {
-    if (!OnlyLayout(text)) read.children.push_back({{}, text, {}, {}});
-    text.clear();
-  };
   qp6::Ref<IXMLDOMNode> child;
   element->get_firstChild(child.put());
   while (child.get() != nullptr) {
@@ -134,14 +126,14 @@ ReadNode ElementRead(IXMLDOMNode* element) {
     if (type == NODE_TEXT || type == NODE_CDATA_SECTION) {
       text += NodeValue(child.get());
     } else if (type == NODE_ELEMENT) {
-      endText();
+      EndText(read, text);
       read.children.push_back(ElementRead(child.get()));
     }
     qp6::Ref<IXMLDOMNode> next;
     child->get_nextSibling(next.put());
     child = std::move(next);
   }
-  endText();
+  EndText(read, text);
   return read;
 }
 
