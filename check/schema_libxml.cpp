@@ -28,6 +28,23 @@ void Trim(std::string& text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
 }
 
+// The body as the delivery service's reader takes it, with references replaced as they are
+// read: libxml2 2.9 otherwise takes "&amp;" in a namespace declaration for the five characters
+// "&#38;". The body declares no entities. Null, and `problem` says why, when it is not
+// well-formed.
+xmlDoc* ParsedBody(xmlParserCtxt* reader, const std::string& body, std::string& problem) {
+  xmlDoc* doc = xmlCtxtReadMemory(
+      reader, body.data(), static_cast<int>(body.size()), nullptr, nullptr,
+      XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (doc == nullptr) {
+    const xmlError* error = xmlCtxtGetLastError(reader);
+    problem = std::string("not well-formed: ") +
+              (error != nullptr && error->message != nullptr ? error->message : "no reason");
+    Trim(problem);
+  }
+  return doc;
+}
+
 std::string Utf8(const xmlChar* text) {
   return text != nullptr ? reinterpret_cast<const char*>(text) : std::string();
 }
@@ -103,17 +120,9 @@ std::string SchemaProblem(const std::string& body) {
 
 NamespaceRead ElementNamespace(const std::string& body, const std::string& qualifiedName) {
   NamespaceRead read;
-  // With references replaced as they are read: libxml2 2.9 otherwise takes "&amp;" in a
-  // namespace declaration for the five characters "&#38;". The body declares no entities.
   xmlParserCtxt* reader = xmlNewParserCtxt();
-  xmlDoc* doc = xmlCtxtReadMemory(
-      reader, body.data(), static_cast<int>(body.size()), nullptr, nullptr,
-      XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  xmlDoc* doc = ParsedBody(reader, body, read.problem);
   if (doc == nullptr) {
-    const xmlError* error = xmlCtxtGetLastError(reader);
-    read.problem = std::string("not well-formed: ") +
-                   (error != nullptr && error->message != nullptr ? error->message : "no reason");
-    Trim(read.problem);
     xmlFreeParserCtxt(reader);
     return read;
   }
@@ -135,15 +144,7 @@ NamespaceRead ElementNamespace(const std::string& body, const std::string& quali
 ReadDocument ReadBack(const std::string& body) {
   ReadDocument read;
   xmlParserCtxt* reader = xmlNewParserCtxt();
-  xmlDoc* doc = xmlCtxtReadMemory(
-      reader, body.data(), static_cast<int>(body.size()), nullptr, nullptr,
-      XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-  if (doc == nullptr) {
-    const xmlError* error = xmlCtxtGetLastError(reader);
-    read.problem = std::string("not well-formed: ") +
-                   (error != nullptr && error->message != nullptr ? error->message : "no reason");
-    Trim(read.problem);
-  } else {
+  if (xmlDoc* doc = ParsedBody(reader, body, read.problem); doc != nullptr) {
     read.root = ElementRead(xmlDocGetRootElement(doc));
     xmlFreeDoc(doc);
   }
