@@ -52,6 +52,10 @@ struct GroupDef {
   int timeLimitSeconds;
   std::vector<CaseDef> cases;
   bool scalesWithLoad = false;
+  // Every case of the group calls the module from a thread that has not initialised COM; one
+  // that also runs in every other kind of thread the host may call from (Apartment.h) passes
+  // only when it passes in each.
+  bool inEveryApartment = false;
 };
 
 // Every group in the order the check runs them.
@@ -66,6 +70,7 @@ GroupDef BoundaryGroup();
 GroupDef GetGroup();
 GroupDef RequestGroup();
 GroupDef SettingsGroup();
+GroupDef OrderGroup();
 GroupDef EncodingGroup();
 GroupDef HostileGroup();
 GroupDef LogGroup();

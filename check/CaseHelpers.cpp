@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "Embedded.h"
 #include "Options.h"
 #include "Schema.h"
+#include "TreeCompare.h"
 
 namespace check {
 namespace {
@@ -102,6 +105,31 @@ std::string Listed(const std::vector<std::string>& texts) {
   return out;
 }
 
+const char* RouteName(Route route) {
+  return route == Route::Url ? "getHTTPContent" : "getHTTPContent2";
+}
+
+HttpAnswer Ask(Delivery& delivery, Route route, const std::string& id, std::int32_t initial) {
+  return route == Route::Url ? delivery.Get(OrderUrl(id), initial)
+                             : delivery.Get2(RequestDocument(OrderUrl(id), "GET"), initial);
+}
+
+Outcome DocumentAnswer(const HttpAnswer& got, const std::string& expectedXml,
+                       const std::string& what) {
+  const std::string expected = "200 and " + what;
+  if (got.status != 200) return Fail(expected, Described(got));
+  const ReadDocument wanted = ReadBack(expectedXml);
+  if (!wanted.problem.empty()) return Fail(expected, "the check's own document: " + wanted.problem);
+  const ReadDocument read = ReadBack(got.body);
+  if (!read.problem.empty()) return Fail(expected, read.problem + " in " + Described(got));
+  if (const auto difference = FirstDifference(wanted.root, read.root)) {
+    return Fail(
+        expected + "; at " + difference->where + ": " + Shortened(difference->expected, 400),
+        Shortened(difference->got, 400));
+  }
+  return Pass(expected);
+}
+
 DeliveryOptions WithLog(const CaseContext& context, std::int32_t level, const char* name) {
   DeliveryOptions options;
   options.logLevel = level;
@@ -109,6 +137,14 @@ DeliveryOptions WithLog(const CaseContext& context, std::int32_t level, const ch
   const std::u8string file = (std::filesystem::path(dir) / name).u8string();
   options.logFile.assign(file.begin(), file.end());
   return options;
+}
+
+std::string FileText(const std::string& utf8Path) {
+  std::ifstream in(std::filesystem::path(std::u8string(utf8Path.begin(), utf8Path.end())),
+                   std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 }  // namespace check

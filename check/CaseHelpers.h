@@ -35,7 +35,22 @@ std::string Described(const HttpAnswer& answer);
 std::string Shortened(const std::string& text, std::size_t limit = 160);
 std::string Listed(const std::vector<std::string>& texts);
 
+// The two routes of a GET: getHTTPContent with the URL, getHTTPContent2 with a request
+// document of method GET; the URL is OrderUrl(id).
+enum class Route { Url, Document };
+inline constexpr Route kBothRoutes[] = {Route::Url, Route::Document};
+const char* RouteName(Route route);  // "getHTTPContent", "getHTTPContent2"
+HttpAnswer Ask(Delivery& delivery, Route route, const std::string& id, std::int32_t initial = 0);
+
+// Passes when the answer is 200 with a body that reads back as the document `expectedXml`
+// (both read by the check's XML library, layout between tags left out); otherwise says where
+// they first differ. `what` says what was expected in words.
+Outcome DocumentAnswer(const HttpAnswer& got, const std::string& expectedXml,
+                       const std::string& what);
+
 // A delivery object on the group's module with these options.
 DeliveryOptions WithLog(const CaseContext& context, std::int32_t level, const char* name);
+// The whole content of a file (a log), empty when there is none.
+std::string FileText(const std::string& utf8Path);
 
 }  // namespace check

@@ -44,6 +44,8 @@ CHECK_EMBED(check_errors32, CHECK_ERRORS32_FILE)
 CHECK_EMBED(check_order_xsd, CHECK_ORDER_XSD_FILE)
 CHECK_EMBED(check_order_xsl, CHECK_ORDER_XSL_FILE)
 CHECK_EMBED(check_sample_order, CHECK_SAMPLE_ORDER_FILE)
+CHECK_EMBED(check_rules_order, CHECK_RULES_ORDER_FILE)
+CHECK_EMBED(check_rules_order_body, CHECK_RULES_ORDER_BODY_FILE)
 
 namespace check::embedded {
 namespace {
@@ -58,5 +60,9 @@ std::string_view ErrorService() { return Between(check_errors32_begin, check_err
 std::string_view OrderSchema() { return Between(check_order_xsd_begin, check_order_xsd_end); }
 std::string_view OrderStylesheet() { return Between(check_order_xsl_begin, check_order_xsl_end); }
 std::string_view SampleOrder() { return Between(check_sample_order_begin, check_sample_order_end); }
+std::string_view RulesOrder() { return Between(check_rules_order_begin, check_rules_order_end); }
+std::string_view RulesOrderBody() {
+  return Between(check_rules_order_body_begin, check_rules_order_body_end);
+}
 
 }  // namespace check::embedded

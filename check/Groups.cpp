@@ -6,9 +6,9 @@
 namespace check {
 
 const std::vector<GroupDef>& Groups() {
-  static const std::vector<GroupDef> groups{BoundaryGroup(), GetGroup(),      RequestGroup(),
-                                            SettingsGroup(), EncodingGroup(), HostileGroup(),
-                                            LogGroup(),      LoadGroup(),     EndGroup()};
+  static const std::vector<GroupDef> groups{
+      BoundaryGroup(), GetGroup(),     RequestGroup(), OrderGroup(), SettingsGroup(),
+      EncodingGroup(), HostileGroup(), LogGroup(),     LoadGroup(),  EndGroup()};
   return groups;
 }
 

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "Apartment.h"
 #include "Case.h"
 #include "CheckHost.h"
 #include "HostSystem.h"
@@ -78,12 +79,43 @@ std::optional<GroupResults> NoneRuns(const Settings& settings, const GroupDef& g
   return results;
 }
 
+// One case on a new thread of that kind, as a host's HTTP thread calls the module.
+Outcome RunOnThread(hostsim::os::Apartment apartment, const CaseDef& def, CaseContext& context) {
+  Outcome outcome;
+  try {
+    hostsim::os::RunOnThreadIn(apartment, [&] { outcome = def.run(context); });
+  } catch (const std::exception& e) {
+    outcome = Fail("the case to run to its end", std::string("it stopped: ") + e.what());
+  }
+  return outcome;
+}
+
+// The case on a thread without COM and, for a group that asks, on one of every other kind; the
+// first failure names the kind of thread.
+Outcome RunCase(const GroupDef& group, const CaseDef& def, CaseContext& context) {
+  using hostsim::os::Apartment;
+  if (!group.inEveryApartment) return RunOnThread(Apartment::None, def, context);
+  Outcome outcome;
+  for (const Apartment apartment : hostsim::os::kEveryApartment) {
+    outcome = RunOnThread(apartment, def, context);
+    if (!outcome.passed) {
+      outcome.got = std::string("on ") + hostsim::os::ApartmentName(apartment) + ": " + outcome.got;
+      return outcome;
+    }
+  }
+  outcome.expected +=
+      ", on a thread without COM, in a single-threaded apartment and in the "
+      "multi-threaded apartment";
+  return outcome;
+}
+
 // In a group's process: its cases from the first one asked for, each result written at once.
+// The process's own thread never initialises COM: each case calls the module from threads of
+// its own, and the check's own XML work does its COM on threads of its own (Schema.h).
 int RunGroup(const Settings& settings) {
   sys::PrepareGroupProcess();
   const GroupDef* group = FindGroup(settings.group);
   if (group == nullptr) return 3;
-  sys::XmlThread apartment;
   ModuleUnderCheck module(settings);
   const std::string file = ResultsFile(settings, *group);
   for (std::size_t i = settings.firstCase; i < group->cases.size(); ++i) {
@@ -95,12 +127,7 @@ int RunGroup(const Settings& settings) {
     Figures figures;
     CaseContext context{settings, module, figures};
     const auto start = std::chrono::steady_clock::now();
-    Outcome outcome;
-    try {
-      outcome = def.run(context);
-    } catch (const std::exception& e) {
-      outcome = Fail("the case to run to its end", std::string("it stopped: ") + e.what());
-    }
+    const Outcome outcome = RunCase(*group, def, context);
     CaseResult result;
     result.name = def.name;
     result.verdict = outcome.passed ? Verdict::Passed : Verdict::Failed;

@@ -49,11 +49,16 @@ struct LoadRun {
   std::string bodyProblem;
 };
 
+// Whether the threads of a run initialise COM themselves: the bare XML calls need it, while
+// the module is called as a host calls it, from threads that have not.
+enum class ThreadCom { Left, Initialised };
+
 // Runs `work` on `threads` threads, `warmUp` times each untimed and then `gets` times each
 // timed; `between` runs once between the two phases and `after` once at the end, on one thread
 // while the others wait.
-Timing OnThreads(int threads, int warmUp, int gets, const std::function<void(int)>& work,
-                 const std::function<void()>& between, const std::function<void()>& after) {
+Timing OnThreads(ThreadCom com, int threads, int warmUp, int gets,
+                 const std::function<void(int)>& work, const std::function<void()>& between,
+                 const std::function<void()>& after) {
   Timing timing;
   std::vector<std::vector<double>> each(static_cast<std::size_t>(threads));
   Clock::time_point start;
@@ -68,7 +73,8 @@ Timing OnThreads(int threads, int warmUp, int gets, const std::function<void(int
   std::vector<std::thread> pool;
   for (int t = 0; t < threads; ++t) {
     pool.emplace_back([&, t] {
-      sys::XmlThread apartment;
+      std::optional<sys::XmlThread> apartment;
+      if (com == ThreadCom::Initialised) apartment.emplace();
       for (int i = 0; i < warmUp; ++i) work(t);
       ready.ArriveAndWait();
       auto& mine = each[static_cast<std::size_t>(t)];
@@ -117,7 +123,7 @@ void ModuleRun(CaseContext& context, LoadRun& run) {
     }
   };
   run.module = OnThreads(
-      run.threads, std::min(run.gets, 10), run.gets, get,
+      ThreadCom::Left, run.threads, std::min(run.gets, 10), run.gets, get,
       [&] { run.memoryBefore = sys::MemoryInUse(); },
       [&] { run.memoryAfter = sys::MemoryInUse(); });
   delivery.Release();
@@ -138,7 +144,7 @@ void BareRun(LoadRun& run) {
   auto work = [&](int) { bare::PlainGet(stylesheet, answer); };
 #endif
   run.bare = OnThreads(
-      run.threads, std::min(run.gets, 10), run.gets, work, [] {}, [] {});
+      ThreadCom::Initialised, run.threads, std::min(run.gets, 10), run.gets, work, [] {}, [] {});
 }
 
 const LoadRun& TheLoadRun(CaseContext& context) {

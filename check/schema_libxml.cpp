@@ -28,6 +28,59 @@ void Trim(std::string& text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
 }
 
+// The body as the delivery service's reader takes it, with references replaced as they are
+// read: libxml2 2.9 otherwise takes "&amp;" in a namespace declaration for the five characters
+// "&#38;". The body declares no entities. Null, and `problem` says why, when it is not
+// well-formed.
+xmlDoc* ParsedBody(xmlParserCtxt* reader, const std::string& body, std::string& problem) {
+  xmlDoc* doc = xmlCtxtReadMemory(
+      reader, body.data(), static_cast<int>(body.size()), nullptr, nullptr,
+      XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (doc == nullptr) {
+    const xmlError* error = xmlCtxtGetLastError(reader);
+    problem = std::string("not well-formed: ") +
+              (error != nullptr && error->message != nullptr ? error->message : "no reason");
+    Trim(problem);
+  }
+  return doc;
+}
+
+std::string Utf8(const xmlChar* text) {
+  return text != nullptr ? reinterpret_cast<const char*>(text) : std::string();
+}
+
+std::string QualifiedName(const xmlNode* node) {
+  const std::string local = Utf8(node->name);
+  if (node->ns == nullptr || node->ns->prefix == nullptr) return local;
+  return Utf8(node->ns->prefix) + ":" + local;
+}
+
+ReadNode ElementRead(const xmlNode* element) {
+  ReadNode read;
+  read.name = QualifiedName(element);
+  for (const xmlAttr* attribute = element->properties; attribute != nullptr;
+       attribute = attribute->next) {
+    xmlChar* value = xmlNodeListGetString(element->doc, attribute->children, 1);
+    std::string name = Utf8(attribute->name);
+    if (attribute->ns != nullptr && attribute->ns->prefix != nullptr) {
+      name = Utf8(attribute->ns->prefix) + ":" + name;
+    }
+    read.attributes.emplace_back(std::move(name), Utf8(value));
+    xmlFree(value);
+  }
+  std::string text;
+  for (const xmlNode* child = element->children; child != nullptr; child = child->next) {
+    if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
+      text += Utf8(child->content);
+    } else if (child->type == XML_ELEMENT_NODE) {
+      EndText(read, text);
+      read.children.push_back(ElementRead(child));
+    }
+  }
+  EndText(read, text);
+  return read;
+}
+
 }  // namespace
 
 std::string SchemaProblem(const std::string& body) {
@@ -67,17 +120,9 @@ std::string SchemaProblem(const std::string& body) {
 
 NamespaceRead ElementNamespace(const std::string& body, const std::string& qualifiedName) {
   NamespaceRead read;
-  // With references replaced as they are read: libxml2 2.9 otherwise takes "&amp;" in a
-  // namespace declaration for the five characters "&#38;". The body declares no entities.
   xmlParserCtxt* reader = xmlNewParserCtxt();
-  xmlDoc* doc = xmlCtxtReadMemory(
-      reader, body.data(), static_cast<int>(body.size()), nullptr, nullptr,
-      XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  xmlDoc* doc = ParsedBody(reader, body, read.problem);
   if (doc == nullptr) {
-    const xmlError* error = xmlCtxtGetLastError(reader);
-    read.problem = std::string("not well-formed: ") +
-                   (error != nullptr && error->message != nullptr ? error->message : "no reason");
-    Trim(read.problem);
     xmlFreeParserCtxt(reader);
     return read;
   }
@@ -92,6 +137,17 @@ NamespaceRead ElementNamespace(const std::string& body, const std::string& quali
   xmlXPathFreeObject(found);
   xmlXPathFreeContext(path);
   xmlFreeDoc(doc);
+  xmlFreeParserCtxt(reader);
+  return read;
+}
+
+ReadDocument ReadBack(const std::string& body) {
+  ReadDocument read;
+  xmlParserCtxt* reader = xmlNewParserCtxt();
+  if (xmlDoc* doc = ParsedBody(reader, body, read.problem); doc != nullptr) {
+    read.root = ElementRead(xmlDocGetRootElement(doc));
+    xmlFreeDoc(doc);
+  }
   xmlFreeParserCtxt(reader);
   return read;
 }

@@ -1,6 +1,7 @@
 #include <cstring>
 #include <string>
 
+#include "Apartment.h"
 #include "Embedded.h"
 #include "Schema.h"
 #include "msxml_com.h"
@@ -72,9 +73,71 @@ VARIANT Dispatch(IDispatch* object) {
   return value;
 }
 
-}  // namespace
+// The check's own MSXML work runs on a thread of its own in a single-threaded apartment: the
+// thread that asks calls the module too, and must stay as the host would have it.
+template <typename Work>
+auto OnOwnThread(Work work) {
+  decltype(work()) result;
+  hostsim::os::RunOnThreadIn(hostsim::os::Apartment::SingleThreaded, [&] { result = work(); });
+  return result;
+}
 
-std::string SchemaProblem(const std::string& body) {
+std::string NodeName(IXMLDOMNode* node) {
+  bare::Bstr name;
+  node->get_nodeName(&name.b);
+  return Narrow(name.b);
+}
+
+std::string NodeValue(IXMLDOMNode* node) {
+  VARIANT value;
+  VariantInit(&value);
+  std::string text;
+  if (SUCCEEDED(node->get_nodeValue(&value)) && value.vt == VT_BSTR) text = Narrow(value.bstrVal);
+  VariantClear(&value);
+  return text;
+}
+
+// The attributes as ReadNode has them: namespace declarations, which MSXML lists among the
+// attributes and libxml2 does not, left out.
+void ReadAttributes(IXMLDOMNode* element, ReadNode& read) {
+  qp6::Ref<IXMLDOMNamedNodeMap> attributes;
+  long count = 0;
+  if (FAILED(element->get_attributes(attributes.put())) || attributes.get() == nullptr) return;
+  attributes->get_length(&count);
+  for (long i = 0; i < count; ++i) {
+    qp6::Ref<IXMLDOMNode> attribute;
+    if (attributes->get_item(i, attribute.put()) != S_OK) continue;
+    std::string name = NodeName(attribute.get());
+    if (name == "xmlns" || name.rfind("xmlns:", 0) == 0) continue;
+    read.attributes.emplace_back(std::move(name), NodeValue(attribute.get()));
+  }
+}
+
+ReadNode ElementRead(IXMLDOMNode* element) {
+  ReadNode read;
+  read.name = NodeName(element);
+  ReadAttributes(element, read);
+  std::string text;
+  qp6::Ref<IXMLDOMNode> child;
+  element->get_firstChild(child.put());
+  while (child.get() != nullptr) {
+    DOMNodeType type = NODE_INVALID;
+    child->get_nodeType(&type);
+    if (type == NODE_TEXT || type == NODE_CDATA_SECTION) {
+      text += NodeValue(child.get());
+    } else if (type == NODE_ELEMENT) {
+      EndText(read, text);
+      read.children.push_back(ElementRead(child.get()));
+    }
+    qp6::Ref<IXMLDOMNode> next;
+    child->get_nextSibling(next.put());
+    child = std::move(next);
+  }
+  EndText(read, text);
+  return read;
+}
+
+std::string SchemaProblemHere(const std::string& body) {
   qp6::Ref<IXMLDOMDocument2> schema;
   qp6::Ref<IXMLDOMSchemaCollection> cache;
   if (FAILED(NewDocument(schema))) return "MSXML 6's document could not be created";
@@ -99,7 +162,7 @@ std::string SchemaProblem(const std::string& body) {
   return "not valid against order.xsd: " + Reason(error.get());
 }
 
-NamespaceRead ElementNamespace(const std::string& body, const std::string& qualifiedName) {
+NamespaceRead ElementNamespaceHere(const std::string& body, const std::string& qualifiedName) {
   NamespaceRead read;
   qp6::Ref<IXMLDOMDocument2> doc;
   if (FAILED(NewDocument(doc))) {
@@ -120,6 +183,36 @@ NamespaceRead ElementNamespace(const std::string& body, const std::string& quali
     }
   }
   return read;
+}
+
+ReadDocument ReadBackHere(const std::string& body) {
+  ReadDocument read;
+  qp6::Ref<IXMLDOMDocument2> doc;
+  qp6::Ref<IXMLDOMElement> root;
+  if (FAILED(NewDocument(doc)) || FAILED(doc->put_preserveWhiteSpace(VARIANT_TRUE))) {
+    read.problem = "MSXML 6's document could not be created";
+  } else if (std::string why = LoadBytes(doc.get(), body); !why.empty()) {
+    read.problem = "not well-formed: " + why;
+  } else if (doc->get_documentElement(root.put()) != S_OK || root.get() == nullptr) {
+    read.problem = "no document element";
+  } else {
+    read.root = ElementRead(root.get());
+  }
+  return read;
+}
+
+}  // namespace
+
+std::string SchemaProblem(const std::string& body) {
+  return OnOwnThread([&] { return SchemaProblemHere(body); });
+}
+
+NamespaceRead ElementNamespace(const std::string& body, const std::string& qualifiedName) {
+  return OnOwnThread([&] { return ElementNamespaceHere(body, qualifiedName); });
+}
+
+ReadDocument ReadBack(const std::string& body) {
+  return OnOwnThread([&] { return ReadBackHere(body); });
 }
 
 }  // namespace check
