@@ -2,6 +2,7 @@
 #include <charconv>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -21,6 +22,17 @@ namespace {
 
 constexpr std::int32_t kNotFoundErrorCode = 2203;
 
+// Every 200 body begins with this line, as the delivery service's interface promises, whatever
+// the XML library would write there (MSXML writes a declaration only where the transformation's
+// output document carries one).
+constexpr std::string_view kBodyDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+
+std::string OrderBody(const platform::XmlDocument& output) {
+  std::string body(kBodyDeclaration);
+  body += output.ToUtf8WithoutDeclaration();
+  return body;
+}
+
 // The whole text as a number, as the host writes error numbers: an optional sign and decimal
 // digits, nothing else.
 std::int64_t ParseErrorCode(const std::u16string& text) {
@@ -39,7 +51,7 @@ std::int64_t ParseErrorCode(const std::u16string& text) {
 // Body and status for the transformation's output document.
 TOrderResult ResultOf(const platform::XmlDocument& output) {
   const platform::XmlElement root = output.DocumentElement();
-  if (root.Name() != u"Error") return {output.ToUtf8(), 200};
+  if (root.Name() != u"Error") return {OrderBody(output), 200};
   TOrderResult result{platform::Utf16ToUtf8(root.Attribute(u"errortext").value_or(u"")), 500};
   const std::int64_t code = ParseErrorCode(root.Attribute(u"errorcode").value_or(u""));
   if (code == kNotFoundErrorCode) result.Status = 404;

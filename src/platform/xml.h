@@ -15,6 +15,9 @@
 // its own again afterwards. A 200 body is always well-formed XML that reads back as the
 // document: namespace names too are written escaped.
 //
+// Every document parsed holds elements nested at most kMaxElementDepth deep; a deeper one is
+// refused as not well-formed would be.
+//
 // Every failure is raised as XmlError; its message is the XML library's own text where the
 // library reports the failure. Any thread may use the service; handles of one document must not
 // be used by two threads at once.
@@ -28,6 +31,13 @@
 #include <vector>
 
 namespace platform {
+
+// The deepest nesting of elements a parsed document may have, its document element counting as
+// 1. It is MSXML 6's own default, set explicitly on every MSXML document so that no setting of
+// the system's changes it; libxml2's own limit lets one level more through, so the Linux side
+// refuses the next level itself. A site's answer or request never comes near it, and a bound
+// keeps a hostile document from exhausting the stack of the parser or the transformation.
+inline constexpr int kMaxElementDepth = 256;
 
 class XmlError : public std::runtime_error {
  public:
@@ -86,6 +96,9 @@ class XmlDocument {
   std::u16string ToText() const;
   // The same text encoded as UTF-8, without a byte-order mark.
   std::string ToUtf8() const;
+  // The same as UTF-8 without any XML declaration, whether or not the document carries one or
+  // the library writes one: for a caller that leads the text with a declaration of its own.
+  std::string ToUtf8WithoutDeclaration() const;
 
   const std::shared_ptr<void>& Handle() const { return doc_; }
   // For the platform side: the handle moved out; this document is empty afterwards.

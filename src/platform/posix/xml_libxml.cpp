@@ -35,19 +35,61 @@ constexpr int kSafeParseOptions =
     XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
 
 constexpr const char* kDtdRefused = "a document type declaration (DTD) is not accepted";
+constexpr const char* kTooDeep = "the document's elements are nested too deeply";
 constexpr const char* kNulRefused = "the document holds a NUL character, which XML does not allow";
 
 struct ParserContextDeleter {
   void operator()(xmlParserCtxt* context) const noexcept { xmlFreeParserCtxt(context); }
 };
 
+// What the parser's callbacks note while one document is read; the parser's _private points
+// to it.
+struct ParseWatch {
+  const char* refused = nullptr;  // why the parser was stopped, if it was
+  bool namespaceError = false;
+  int depth = 0;  // of the element being read
+  startElementNsSAX2Func startElement = nullptr;
+  endElementNsSAX2Func endElement = nullptr;
+};
+
+ParseWatch& WatchOf(void* parser) {
+  return *static_cast<ParseWatch*>(static_cast<xmlParserCtxt*>(parser)->_private);
+}
+
 // Called at <!DOCTYPE ...>, before any declaration of the internal subset is read: the parser
 // stops, so no entity of the document is ever declared, expanded or fetched.
 void RefuseDocumentType(void* context, const xmlChar* /*name*/, const xmlChar* /*externalId*/,
                         const xmlChar* /*systemId*/) {
-  auto* parser = static_cast<xmlParserCtxt*>(context);
   libxml::CaptureFormatted(nullptr, "%s\n", kDtdRefused);
-  xmlStopParser(parser);
+  WatchOf(context).refused = kDtdRefused;
+  xmlStopParser(static_cast<xmlParserCtxt*>(context));
+}
+
+// libxml2 (2.9) stops only at an element nested deeper than its process-wide xmlParserMaxDepth
+// + 1, a figure a host may change; the module's limit is counted here, and the parser stops at
+// the first element beyond it, before that element enters the tree.
+void CountStartElement(void* context, const xmlChar* localName, const xmlChar* prefix,
+                       const xmlChar* uri, int namespaceCount, const xmlChar** namespaces,
+                       int attributeCount, int defaultedCount, const xmlChar** attributes) {
+  ParseWatch& watch = WatchOf(context);
+  if (++watch.depth > kMaxElementDepth) {
+    libxml::CaptureFormatted(nullptr, "elements nested deeper than %d levels are not accepted\n",
+                             kMaxElementDepth);
+    watch.refused = kTooDeep;
+    xmlStopParser(static_cast<xmlParserCtxt*>(context));
+    return;
+  }
+  if (watch.startElement != nullptr) {
+    watch.startElement(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount,
+                       defaultedCount, attributes);
+  }
+}
+
+void CountEndElement(void* context, const xmlChar* localName, const xmlChar* prefix,
+                     const xmlChar* uri) {
+  ParseWatch& watch = WatchOf(context);
+  --watch.depth;
+  if (watch.endElement != nullptr) watch.endElement(context, localName, prefix, uri);
 }
 
 // Whether a report of the parser's makes the document not well-formed as Namespaces in XML
@@ -65,9 +107,7 @@ bool BreaksNamespaceRules(const xmlError& error) {
 void NoteNamespaceErrors(void* /*userData*/, xmlError* error) {
   if (error != nullptr && BreaksNamespaceRules(*error)) {
     auto* parser = static_cast<xmlParserCtxt*>(error->ctxt);
-    if (parser != nullptr && parser->_private != nullptr) {
-      *static_cast<bool*>(parser->_private) = true;
-    }
+    if (parser != nullptr && parser->_private != nullptr) WatchOf(parser).namespaceError = true;
   }
   if (xmlStructuredError != nullptr) xmlStructuredError(xmlStructuredErrorContext, error);
 }
@@ -78,17 +118,21 @@ XmlDocument Parse(std::string_view bytes, const char* encoding, int extraOptions
   ErrorCapture capture;
   std::unique_ptr<xmlParserCtxt, ParserContextDeleter> parser(xmlNewParserCtxt());
   if (!parser || parser->sax == nullptr) capture.Raise("out of memory creating an XML parser");
+  ParseWatch watch;
+  watch.startElement = parser->sax->startElementNs;
+  watch.endElement = parser->sax->endElementNs;
+  parser->_private = &watch;
   parser->sax->internalSubset = RefuseDocumentType;
-  bool namespaceError = false;
-  parser->_private = &namespaceError;
+  parser->sax->startElementNs = CountStartElement;
+  parser->sax->endElementNs = CountEndElement;
   parser->sax->serror = NoteNamespaceErrors;
   libxml::DocPtr doc(xmlCtxtReadMemory(parser.get(), bytes.data(), static_cast<int>(bytes.size()),
                                        nullptr, encoding, kSafeParseOptions | extraOptions));
-  // A parser stopped at a document type declaration may still hand back a tree, empty and
-  // marked well-formed; the stop itself is the failure.
-  if (parser->errNo == XML_ERR_USER_STOP) capture.Raise(kDtdRefused);
+  // A parser stopped by a callback may still hand back a tree, marked well-formed; the stop
+  // itself is the failure.
+  if (watch.refused != nullptr) capture.Raise(watch.refused);
   // A namespace error leaves libxml2's tree standing; the document is still refused.
-  if (!doc || !parser->wellFormed || namespaceError) {
+  if (!doc || !parser->wellFormed || watch.namespaceError) {
     capture.Raise("the document is not well-formed XML");
   }
   return libxml::WrapDocument(std::move(doc));
@@ -235,18 +279,24 @@ class EscapedNamespaceNames {
   std::vector<Swap> swaps_;
 };
 
-std::string Serialise(const XmlDocument& document) {
+// The serialiser writes the XML declaration unless it is told to leave it out.
+enum class Declaration { AsWritten, LeftOut };
+
+std::string Serialise(const XmlDocument& document, Declaration declaration) {
   libxml::EnsureLibrariesReady();
   ErrorCapture capture;
   xmlDoc* doc = DocOf(document);
   const EscapedNamespaceNames escaped(doc);
   std::string text;
-  // No encoder on the buffer: the tree is UTF-8 already, and naming UTF-8 to the serialiser
-  // keeps non-ASCII characters as they are (no character references) and in the declaration.
-  xmlOutputBuffer* out = xmlOutputBufferCreateIO(AppendWithCrLf, nullptr, &text, nullptr);
-  if (out == nullptr) capture.Raise("out of memory creating the serialiser");
-  // Closes (and frees) the buffer in every case; negative when a write failed.
-  if (xmlSaveFormatFileTo(out, doc, "UTF-8", 0) < 0) {
+  // Naming UTF-8 keeps non-ASCII characters as they are (no character references), and names
+  // UTF-8 in the declaration; the tree is UTF-8 already, so its encoder changes no byte.
+  const int options =
+      XML_SAVE_AS_XML | (declaration == Declaration::LeftOut ? XML_SAVE_NO_DECL : 0);
+  xmlSaveCtxt* save = xmlSaveToIO(AppendWithCrLf, nullptr, &text, "UTF-8", options);
+  if (save == nullptr) capture.Raise("out of memory creating the serialiser");
+  const long written = xmlSaveDoc(save, doc);
+  // Closing flushes what is left and frees the context; negative when a write failed.
+  if (xmlSaveClose(save) < 0 || written < 0) {
     capture.Raise("the document could not be serialised");
   }
   if (text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0) text += "\r\n";
@@ -288,9 +338,13 @@ XmlElement XmlDocument::DocumentElement() const {
   return XmlElement(std::shared_ptr<void>(doc_, root));
 }
 
-std::string XmlDocument::ToUtf8() const { return Serialise(*this); }
+std::string XmlDocument::ToUtf8() const { return Serialise(*this, Declaration::AsWritten); }
 
-std::u16string XmlDocument::ToText() const { return Utf8ToUtf16(Serialise(*this)); }
+std::string XmlDocument::ToUtf8WithoutDeclaration() const {
+  return Serialise(*this, Declaration::LeftOut);
+}
+
+std::u16string XmlDocument::ToText() const { return Utf8ToUtf16(ToUtf8()); }
 
 std::u16string XmlElement::Name() const { return QualifiedName(NodeOf(*this)); }
 

@@ -47,6 +47,18 @@ void SetProperty(IXMLDOMDocument2* doc, const char16_t* name, bool value) {
         doc);
 }
 
+// MSXML 6's default already, set so that the limit is the module's own on every runtime. A
+// runtime that does not know the setting keeps its own limit: wine's MSXML (8.0) refuses it
+// (E_FAIL) and stops only one level deeper, so the refusal is no failure here.
+void LimitElementDepth(IXMLDOMDocument2* doc) {
+  Bstr property(u"MaxElementDepth");
+  VARIANT setting;
+  VariantInit(&setting);
+  setting.vt = VT_I4;
+  setting.lVal = kMaxElementDepth;
+  static_cast<void>(doc->setProperty(property.get(), setting));
+}
+
 }  // namespace
 
 Bstr::Bstr(std::u16string_view text) {
@@ -93,6 +105,7 @@ qp6::Ref<IXMLDOMDocument2> CreateDocument() {
   SetProperty(doc.get(), u"ProhibitDTD", true);
   SetProperty(doc.get(), u"AllowDocumentFunction", false);
   SetProperty(doc.get(), u"AllowXsltScript", false);
+  LimitElementDepth(doc.get());
   return doc;
 }
 

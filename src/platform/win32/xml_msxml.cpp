@@ -150,6 +150,31 @@ std::u16string DeclarationNamingUtf8(std::u16string text) {
   return text;
 }
 
+bool IsXmlBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+
+// A text that begins with "<?xml" and a blank begins with its XML declaration (no other
+// processing instruction may take that name), which ends at the first "?>"; the line end that
+// MSXML writes after it goes with it.
+std::u16string WithoutLeadingDeclaration(std::u16string text) {
+  constexpr std::u16string_view kOpening = u"<?xml";
+  if (text.size() <= kOpening.size() || text.compare(0, kOpening.size(), kOpening) != 0 ||
+      !IsXmlBlank(text[kOpening.size()])) {
+    return text;
+  }
+  std::size_t end = text.find(u"?>");
+  if (end == std::u16string::npos) return text;
+  end += 2;
+  if (text.compare(end, 2, u"\r\n") == 0) end += 2;
+  text.erase(0, end);
+  return text;
+}
+
+std::u16string SerialisedWithCrLf(IXMLDOMDocument2* doc) {
+  Bstr xml;
+  Check(doc->get_xml(xml.put()), "the document could not be serialised", doc);
+  return WithCrLfLines(xml.Text());
+}
+
 DOMNodeType TypeOf(IXMLDOMNode* node) {
   DOMNodeType type = NODE_INVALID;
   Check(node->get_nodeType(&type), "the type of an XML node could not be read", node);
@@ -232,13 +257,15 @@ XmlElement XmlDocument::DocumentElement() const {
 
 std::u16string XmlDocument::ToText() const {
   const msxml::ErrorObjectSetAside aside;
-  Bstr xml;
-  IXMLDOMDocument2* doc = DocOf(*this);
-  Check(doc->get_xml(xml.put()), "the document could not be serialised", doc);
-  return DeclarationNamingUtf8(WithCrLfLines(xml.Text()));
+  return DeclarationNamingUtf8(SerialisedWithCrLf(DocOf(*this)));
 }
 
 std::string XmlDocument::ToUtf8() const { return Utf16ToUtf8(ToText()); }
+
+std::string XmlDocument::ToUtf8WithoutDeclaration() const {
+  const msxml::ErrorObjectSetAside aside;
+  return Utf16ToUtf8(WithoutLeadingDeclaration(SerialisedWithCrLf(DocOf(*this))));
+}
 
 std::u16string XmlElement::Name() const {
   const msxml::ErrorObjectSetAside aside;
