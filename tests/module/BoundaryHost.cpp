@@ -173,6 +173,17 @@ HttpAnswer Get2(iQP6HttpServerInterface2* http, const std::string& request, std:
   return Answer(status, response);
 }
 
+::testing::AssertionResult LedByTheBodyDeclaration(const std::string& body) {
+  static const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+  if (body.compare(0, kDeclaration.size(), kDeclaration) != 0) {
+    return ::testing::AssertionFailure() << "the body begins " << body.substr(0, 60);
+  }
+  if (body.find("<?xml", kDeclaration.size()) != std::string::npos) {
+    return ::testing::AssertionFailure() << "a second declaration in " << body;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 std::string RequestDocument(const std::string& url, const std::string& method) {
   std::string doc = "<Request><URL>" + url + "</URL>";
   if (!method.empty()) doc += "<Method>" + method + "</Method>";

@@ -102,6 +102,9 @@ HttpAnswer Get(iQP6HttpServerInterface* http, const std::string& url, std::int32
 // getHTTPContent2 with a request document; the status starts as `initial`.
 HttpAnswer Get2(iQP6HttpServerInterface2* http, const std::string& request,
                 std::int32_t initial = 0);
+// Whether a 200 body begins with the line the delivery service is promised,
+// <?xml version="1.0" encoding="UTF-8"?> and CR LF, and holds no other XML declaration.
+::testing::AssertionResult LedByTheBodyDeclaration(const std::string& body);
 // The request document of getHTTPContent2 for a URL and a method (none when empty).
 std::string RequestDocument(const std::string& url, const std::string& method);
 

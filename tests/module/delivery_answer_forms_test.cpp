@@ -1,7 +1,8 @@
 // How the module reads the forms a host answer may take beside its content: the namespace names
 // it declares and the encoding its XML declaration names. Each form is tried on an open order
 // (200 and the order) and on a host error (500 and its text): a form that XML allows changes
-// neither, a namespace error refuses both (404, one blank), alike on every platform.
+// neither, a namespace error refuses both (404, one blank), alike on every platform. Whatever
+// the answer declares, the order's body is led by the one declaration the service is promised.
 #include "BoundaryHost.h"
 
 namespace boundary {
@@ -83,6 +84,7 @@ TEST_P(AnswerFormTest, ReadsAsXmlSays) {
     return;
   }
   EXPECT_EQ(a.status, 200) << LogText();
+  EXPECT_TRUE(LedByTheBodyDeclaration(a.body));
   EXPECT_NE(a.body.find("<Order guid=\"G1\" version=\"4\">"), std::string::npos) << a.body;
   EXPECT_NE(a.body.find("street=\"" + kCyrillicStreet + "\""), std::string::npos) << a.body;
 }
@@ -123,6 +125,8 @@ const AnswerForm kForms[] = {
     {"DeclaresUcs2", "<?xml version=\"1.0\" encoding=\"ucs-2\"?>", "", ""},
     {"DeclaresUtf8Bom", "<?xml version=\"1.0\" encoding=\"UTF-8-BOM\"?>", "", ""},
     {"DeclaresWindows1251", "<?xml version=\"1.0\" encoding=\"windows-1251\"?>", "", ""},
+    {"DeclaresOnlyItsVersion", "<?xml version=\"1.0\"?>", "", ""},
+    {"DeclaresStandaloneNo", "<?xml version=\"1.0\" standalone=\"no\"?>\r\n", "", ""},
     {"EncodingNameWithABlank", "<?xml version=\"1.0\" encoding=\"utf 8\"?>", "", "",
      Verdict::Refused},
 };

@@ -69,8 +69,12 @@ TEST_P(FixtureBody, IsTheRecordedOne) {
   const HttpAnswer a = Get(d.http(), "/zolo_getorder/1.xml");
   EXPECT_EQ(a.status, status);
 #if defined(_WIN32)
-  // MSXML lays out a document in its own way (see the README's "Windows DLL").
-  if (status == 200) return;
+  // MSXML lays out a document in its own way (see the README's "Windows DLL"); the line that
+  // leads it is the module's own.
+  if (status == 200) {
+    EXPECT_TRUE(LedByTheBodyDeclaration(a.body));
+    return;
+  }
 #endif
   EXPECT_EQ(a.body, recorded.substr(lineEnd + 1));
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "HostSystem.h"
 #include "UnderWine.h"
@@ -48,6 +49,25 @@ TEST(XmlTransform, StartsAtTheGivenElement) {
 
 // The result is a document: one element, with comments and processing instructions beside it.
 // libxml2 refuses any other result; wine's MSXML gives an empty document, which has no element.
+// Whether or not the output document carries a declaration (MSXML's has one only where the
+// stylesheet lets the processor write it), none is written where the caller writes its own.
+TEST(XmlTransform, AResultIsWrittenWithoutADeclarationWhetherItHasOneOrNot) {
+  const XmlDocument source = XmlDocument::ParseBytes("<a><b t=\"1\"/></a>");
+  std::vector<std::string> texts;
+  for (const char* output : {"", "<xsl:output method=\"xml\" encoding=\"UTF-8\"/>",
+                             "<xsl:output method=\"xml\" omit-xml-declaration=\"yes\"/>",
+                             "<xsl:output method=\"xml\" standalone=\"yes\"/>"}) {
+    const XmlDocument stylesheet = XmlDocument::ParseBytes(
+        Stylesheet(std::string(output) +
+                   "<xsl:template match=\"@*|node()\"><xsl:copy><xsl:apply-templates "
+                   "select=\"@*|node()\"/></xsl:copy></xsl:template>"));
+    texts.push_back(
+        TransformToDocument(source.DocumentElement(), stylesheet).ToUtf8WithoutDeclaration());
+    EXPECT_EQ(texts.back().rfind("<a>", 0), 0u) << output << ": " << texts.back();
+    EXPECT_EQ(texts.back(), texts.front()) << output;
+  }
+}
+
 TEST(XmlTransform, AResultThatIsNotOneElementIsRefused) {
   for (const char* output : {"<x/><y/>", "text<x/>", "<x/>text"}) {
     XmlDocument doc = XmlDocument::ParseBytes("<a/>");
@@ -104,7 +124,8 @@ TEST(XmlTransform, AStylesheetReadsAsItsPlainText) {
       {"<xsl:text> <![CDATA[x]]></xsl:text>", "<out> x</out>"},
       {"<xsl:text> <?p?></xsl:text>", "refused"},
       {"<xsl:text>  </xsl:text><xsl:text> two  words </xsl:text>\r\n", "<out>   two  words </out>"},
-      {"<kept xml:space=\"preserve\">  <b/>  </kept>", "<out><kept xml:space=\"preserve\">  <b/>  </kept></out>"},
+      {"<kept xml:space=\"preserve\">  <b/>  </kept>",
+       "<out><kept xml:space=\"preserve\">  <b/>  </kept></out>"},
       {"a \r\n<xsl:value-of select=\"name(*)\"/>", "<out>a \r\na</out>"},
       {"\r\n  <!-- inside -->\r\n  <xsl:value-of select=\"name(*)\"/>\r\n", "<out>a</out>"},
   };

@@ -319,6 +319,22 @@ TEST(XmlSerialise, AOneLineDocumentEndsWithALineBreakToo) {
   xmltest::ExpectCrLfLines(XmlDocument::ParseText(u"<a/>").ToUtf8());
 }
 
+// For a caller that writes a declaration of its own: whatever declaration the document has,
+// none is written, and the rest is what a document without one gives.
+TEST(XmlSerialise, WithoutDeclarationLeavesOutWhateverTheDocumentDeclares) {
+  const std::string content = "<!--c--><a t=\"1\"><b/></a>";
+  const std::string undeclared = XmlDocument::ParseBytes(content).ToUtf8WithoutDeclaration();
+  EXPECT_EQ(undeclared.rfind("<!--c-->", 0), 0u) << undeclared;
+  xmltest::ExpectCrLfLines(undeclared);
+  for (const std::string declaration :
+       {"<?xml version=\"1.0\"?>", "<?xml version='1.0' encoding='windows-1251'?>\r\n",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n",
+        "<?xml version=\"1.0\" standalone=\"no\" ?>"}) {
+    EXPECT_EQ(XmlDocument::ParseBytes(declaration + content).ToUtf8WithoutDeclaration(), undeclared)
+        << declaration;
+  }
+}
+
 TEST(XmlSerialise, WritesUtf8WhateverTheSourceEncodingWas) {
   XmlDocument doc = XmlDocument::ParseBytes(
       "<?xml version=\"1.0\" encoding=\"windows-1251\"?><a t=\"\xC6\">\xC6</a>");
