@@ -1,9 +1,11 @@
 // Hostile host answers: a DTD that expands, an external entity, a deep nesting, a text of
 // several MB, an answer that is not XML. Each is answered within its time limit, nothing
-// crashes, and nothing outside the answer is read.
+// crashes, and nothing outside the answer is read. The nesting is judged at the module's depth
+// limit, on both sides of it.
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "CaseHelpers.h"
 #include "HostAnswer.h"
@@ -76,15 +78,44 @@ Outcome ExternalEntity(CaseContext& context) {
   });
 }
 
-Outcome DeepNesting(CaseContext& context) {
-  constexpr int kDepth = 100000;
+// The deepest answer the module reads, QP6QueryResult counting as level 1: MSXML 6's own
+// default, which the module sets on every document.
+constexpr int kDepthLimit = 256;
+
+// An open order whose answer is nested `depth` elements deep: QP6QueryResult and Order are the
+// first two levels.
+std::string NestedAnswer(int depth) {
+  const int levels = depth - 2;
   std::string nested;
-  nested.reserve(kDepth * 7 + 16);
-  for (int i = 0; i < kDepth; ++i) nested += "<x>";
-  for (int i = 0; i < kDepth; ++i) nested += "</x>";
-  return Timed(context, "H-DEEP", Ok(nested), [](const HttpAnswer& got) {
+  nested.reserve(static_cast<std::size_t>(levels) * 7);
+  for (int i = 0; i < levels; ++i) nested += "<x>";
+  for (int i = 0; i < levels; ++i) nested += "</x>";
+  return Ok(nested);
+}
+
+Outcome DeepNesting(CaseContext& context) {
+  const Outcome atLimit =
+      Timed(context, "H-DEEP-LIMIT", NestedAnswer(kDepthLimit), [](const HttpAnswer& got) {
+        const std::string expected = "200 and the order for an answer nested " +
+                                     std::to_string(kDepthLimit) + " elements deep";
+        if (got.status != 200 || got.body.find("<Order ") == std::string::npos) {
+          return Fail(expected, Described(got));
+        }
+        return Pass(expected);
+      });
+  if (!atLimit.passed) return atLimit;
+  const Outcome beyond =
+      Timed(context, "H-DEEP-BEYOND", NestedAnswer(kDepthLimit + 1), [](const HttpAnswer& got) {
+        return Refused(got, "an answer nested " + std::to_string(kDepthLimit + 1) +
+                                " elements deep, one beyond the limit");
+      });
+  if (!beyond.passed) return beyond;
+  const Outcome far = Timed(context, "H-DEEP-FAR", NestedAnswer(100000), [](const HttpAnswer& got) {
     return Refused(got, "an answer nested 100,000 elements deep");
   });
+  if (!far.passed) return far;
+  return Pass("200 for an answer nested " + std::to_string(kDepthLimit) +
+              " elements deep, 404 \" \" for one level more and for 100,000");
 }
 
 Outcome LargeText(CaseContext& context) {
@@ -115,7 +146,9 @@ GroupDef HostileGroup() {
            {"hostile-external-entity", "an external entity in the answer is refused and never read",
             ExternalEntity},
            {"hostile-deep-nesting",
-            "an answer nested 100,000 elements deep is refused, with no crash", DeepNesting},
+            "an answer nested 256 elements deep is served; one level deeper, and 100,000 deep, "
+            "is refused, with no crash",
+            DeepNesting},
            {"hostile-large-text", "an answer with a text of 4 MB reaches the body whole, in time",
             LargeText},
            {"hostile-not-xml", "an answer that is not XML is refused", [](CaseContext& c) {

@@ -5,7 +5,7 @@
 //   2 a missing void    a DELETE through getHTTPContent2 never reaches the host
 //   3 a leak per GET    every GET keeps a 4 KB string for good
 //   4 a thread left     every delivery object starts a thread that outlives DONEDLL
-//   5 a crash           a GET of the order H-DEEP (the check's deep-nesting answer) crashes
+//   5 a crash           a GET of the order H-DTD (the check's answer with a DTD) crashes
 // Test code: never part of the package.
 #include <atomic>
 #include <chrono>
@@ -143,7 +143,7 @@ void QP6_CALL BrokenGet(iQP6HttpServerInterface* self, const char16_t* URL, std:
   }
 #elif BROKEN_FAULT == 5
   const std::u16string url = URL != nullptr ? URL : u"";
-  if (url.find(u"H-DEEP") != std::u16string::npos) {
+  if (url.find(u"H-DTD") != std::u16string::npos) {
     volatile int* volatile nowhere = nullptr;
     *nowhere = 1;
   }
