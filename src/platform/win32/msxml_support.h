@@ -99,8 +99,8 @@ class ErrorObjectSetAside {
 
 // A new, empty MSXML 6 document with the safe settings: synchronous, no DTD, nothing external
 // resolved, no validation, elements nested at most kMaxElementDepth deep, and as a stylesheet
-// neither document() nor script. The caller has
-// prepared its thread (PrepareThreadForXml); a document does not do it again.
+// neither document() nor script. The caller has prepared its thread (PrepareThreadForXml); a
+// document does not do it again.
 qp6::Ref<IXMLDOMDocument2> CreateDocument();
 
 // Handles for the XmlDocument and XmlElement of the header: each holds one COM reference.
