@@ -45,15 +45,26 @@ struct ThreadCase {
 
 std::ostream& operator<<(std::ostream& out, const ThreadCase& c) { return out << c.name; }
 
-class DeliveryComThread : public BoundaryTest, public ::testing::WithParamInterface<ThreadCase> {};
+class DeliveryComThread : public BoundaryTest, public ::testing::WithParamInterface<ThreadCase> {
+ protected:
+  void SetUp() override {
+    BoundaryTest::SetUp();
+    xml.Script("GetOrder",
+               hostsim::HostAnswer::OpenOrder("<Order guid=\"G\" version=\"1\" finished=\"0\">"
+                                              "<Session line_guid=\"L\"/></Order>")
+                   .Text());
+    xml.Script("VoidOrder", hostsim::HostAnswer::Ok().Text());
+  }
+
+  // The case's request on the calling thread; its status.
+  static std::int32_t Request(const Delivery& d, const ThreadCase& c) {
+    return c.second ? Get2(d.http2(), RequestDocument(c.url, c.method)).status
+                    : Get(d.http(), c.url).status;
+  }
+};
 
 TEST_P(DeliveryComThread, RaisesTheHostThreadsCountOncePerStepThatReadsXml) {
   const ThreadCase& c = GetParam();
-  xml.Script("GetOrder",
-             hostsim::HostAnswer::OpenOrder("<Order guid=\"G\" version=\"1\" finished=\"0\">"
-                                            "<Session line_guid=\"L\"/></Order>")
-                 .Text());
-  xml.Script("VoidOrder", hostsim::HostAnswer::Ok().Text());
   Delivery d = Open();
   int before = -2;
   int after = -2;
@@ -61,8 +72,7 @@ TEST_P(DeliveryComThread, RaisesTheHostThreadsCountOncePerStepThatReadsXml) {
   // A thread of the host's that has not used COM before.
   std::thread hostThread([&] {
     before = ComInitialisations();
-    status = c.second ? Get2(d.http2(), RequestDocument(c.url, c.method)).status
-                      : Get(d.http(), c.url).status;
+    status = Request(d, c);
     after = ComInitialisations();
   });
   hostThread.join();
@@ -74,21 +84,12 @@ TEST_P(DeliveryComThread, RaisesTheHostThreadsCountOncePerStepThatReadsXml) {
 // initialisation; the module leaves the thread there, its count as the host made it.
 TEST_P(DeliveryComThread, LeavesAThreadInTheMultithreadedApartmentAsItWas) {
   const ThreadCase& c = GetParam();
-  xml.Script("GetOrder",
-             hostsim::HostAnswer::OpenOrder("<Order guid=\"G\" version=\"1\" finished=\"0\">"
-                                            "<Session line_guid=\"L\"/></Order>")
-                 .Text());
-  xml.Script("VoidOrder", hostsim::HostAnswer::Ok().Text());
   Delivery d = Open();
   bool before = false;
   int after = -2;
   hostsim::os::RunOnThreadIn(hostsim::os::Apartment::MultiThreaded, [&] {
     before = InMultithreadedApartment();
-    if (c.second) {
-      Get2(d.http2(), RequestDocument(c.url, c.method));
-    } else {
-      Get(d.http(), c.url);
-    }
+    Request(d, c);
     after = ComInitialisations(COINIT_MULTITHREADED);
     // Given back, so that the thread ends with the initialisation its creator undoes.
     for (int i = 0; i < after; ++i)
