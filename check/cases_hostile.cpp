@@ -147,7 +147,7 @@ GroupDef HostileGroup() {
             ExternalEntity},
            {"hostile-deep-nesting",
             "an answer nested 256 elements deep is served; one level deeper, and 100,000 deep, "
-            "is refused, with no crash",
+            "are refused, with no crash",
             DeepNesting},
            {"hostile-large-text", "an answer with a text of 4 MB reaches the body whole, in time",
             LargeText},
