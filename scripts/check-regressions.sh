@@ -14,6 +14,9 @@
 #                   it must lie outside the repository and is emptied first
 #   --out FILE      the table is written there as well (default DIR/report.md)
 #   --keep          keep the copies and builds (the logs stay in DIR/results in any case)
+#   --windows       run the Windows-only regressions too, in a mingw32 build under wine (after
+#                   the others; its first build cross-builds the libraries of the mingw32
+#                   preset into build/.cache/mingw32-deps, as that preset does)
 #
 # The repository's own files are never written. The copies are taken of the tracked and the
 # untracked (not ignored) files as they are when the script starts, so a tree with changes not
@@ -27,7 +30,8 @@
 # more counts as flaky, not as caught. A check or test that hangs is killed after a time limit
 # and counts as caught, marked "hung". A regression that no longer applies to the tree, or does
 # not build, is listed as such and counted nowhere. A patch marked "Platform: windows" changes
-# Windows-only code: it is listed as not run on Linux.
+# Windows-only code: it is listed as not run on Linux, or with --windows run in a build of the
+# mingw32 preset's kind (Release, warnings as errors), the check and the suite under wine.
 #
 # From a 15-core machine shared with other builds, --jobs 2 --build-jobs 3: see the report's
 # last lines for the wall time of a run. Not part of CI: it takes minutes, not seconds.
@@ -41,10 +45,11 @@ build_jobs=3
 work="${TMPDIR:-/tmp}/zolodlv-check-regressions"
 out=""
 keep=0
+windows=0
 selected=()
 build_limit=1800  # seconds for one build
 check_limit=300   # seconds for one run of the check
-test_limit=120    # seconds for one test
+test_limit=120    # seconds for one test (600 under wine, as the mingw32 preset has it)
 suite_limit=1200  # seconds for one run of the suite
 
 usage() {
@@ -59,6 +64,7 @@ while [ $# -gt 0 ]; do
     --work) work="${2:?}"; shift 2 ;;
     --out) out="${2:?}"; shift 2 ;;
     --keep) keep=1; shift ;;
+    --windows) windows=1; shift ;;
     -h|--help) usage ;;
     -*) echo "check-regressions: unknown option $1" >&2; usage ;;
     *) selected+=("$1"); shift ;;
@@ -135,6 +141,7 @@ cleanup() {
   done
   for pid in "${worker_pids[@]}"; do wait "${pid}" 2>/dev/null || true; done
   rm -f "${work}"/running-*
+  stop_wine
   if [ "${keep}" -eq 0 ]; then
     rm -rf "${pristine}" "${work}"/src-* "${work}"/build-* "${claims}"
   fi
@@ -161,19 +168,29 @@ mkdir -p "${pristine}" "${results}" "${claims}"
     tar --null -T - -cf -
 ) | tar -xf - -C "${pristine}"
 
-# Configures and builds copy N; the first build of a copy is the unmodified tree.
+# Configures and builds copy N (win: the Windows build); the first build of a copy is the
+# unmodified tree.
 prepare_copy() {
-  local n="$1"
-  cp -a "${pristine}" "${work}/src-${n}"
-  cmake -S "${work}/src-${n}" -B "${work}/build-${n}" -DCMAKE_BUILD_TYPE=Debug \
-    -DZOLODLV_WERROR=ON >"${results}/configure-${n}.log" 2>&1 &&
+  local n="$1" src="${work}/src-$1"
+  local -a configure=(-DCMAKE_BUILD_TYPE=Debug -DZOLODLV_WERROR=ON)
+  if [ "${n}" = win ]; then
+    configure=(-DCMAKE_TOOLCHAIN_FILE="${src}/cmake/toolchain-i686-mingw32.cmake"
+      -DCMAKE_BUILD_TYPE=Release -DZOLODLV_WERROR=ON -DZOLODLV_SIMULATOR=ON
+      -DZOLODLV_MINGW_PREFIX="${repo}/build/.cache/mingw32-deps")
+  fi
+  cp -a "${pristine}" "${src}"
+  cmake -S "${src}" -B "${work}/build-${n}" "${configure[@]}" \
+    >"${results}/configure-${n}.log" 2>&1 &&
     limited "${n}" "${build_limit}" cmake --build "${work}/build-${n}" -j "${build_jobs}" \
       >"${results}/build-${n}.log" 2>&1
 }
 
-module_of() {  # the built module of a build folder
-  local bin="$1/bin"
-  if [ -f "${bin}/libzolodlv.so" ]; then echo "${bin}/libzolodlv.so"; else echo "${bin}/zolodlv.so"; fi
+under_wine() { [ "$1" = "${work}/build-win" ]; }
+
+stop_wine() {  # the wine server of the Windows build's prefix, which lingers after its programs
+  if [ -d "${work}/build-win/wineprefix" ]; then
+    WINEPREFIX="${work}/build-win/wineprefix" wineserver -k 2>/dev/null || true
+  fi
 }
 
 # --- One run of the check and of the suite ---------------------------------------------------
@@ -182,11 +199,17 @@ module_of() {  # the built module of a build folder
 # line) into DIR/check.fails.
 run_check() {
   local slot="$1" build="$2" dir="$3" rc=0
+  # As the check's own tests run it (tests/check): in bin/, under wine with the emulator of
+  # the Windows build, which keeps its temporary folder in the wine prefix.
+  local -a check=(env TMPDIR="${dir}/temp" LC_ALL=C.UTF-8 ./zolodlv-check "${build}/bin/libzolodlv.so")
+  if under_wine "${build}"; then
+    check=(env WINEDEBUG=-all WINEPREFIX="${build}/wineprefix" "WINEDLLOVERRIDES=mscoree,mshtml="
+      LC_ALL=C.UTF-8 sh "${work}/src-win/cmake/wine-run.sh" zolodlv-check.exe zolodlv.dll)
+  fi
   mkdir -p "${dir}/temp"
   (
     cd "${build}/bin"
-    limited "${slot}" "${check_limit}" env TMPDIR="${dir}/temp" LC_ALL=C.UTF-8 \
-      ./zolodlv-check "$(module_of "${build}")" --quick --json "${dir}/check.json" \
+    limited "${slot}" "${check_limit}" "${check[@]}" --quick --json "${dir}/check.json" \
       >"${dir}/check.txt" 2>&1
   ) || rc=$?
   echo "${rc}" >"${dir}/check.rc"
@@ -206,9 +229,10 @@ finished() {  # whether ctest's output FILE reached its summary
 # DIR/suite.fails, those that passed the second time into DIR/suite.flaky, those killed for
 # their time into DIR/suite.hung.
 run_suite() {
-  local slot="$1" build="$2" dir="$3"
+  local slot="$1" build="$2" dir="$3" limit="${test_limit}"
+  if under_wine "${build}"; then limit=600; fi
   limited "${slot}" "${suite_limit}" ctest --test-dir "${build}" -E '^check\.' \
-    -j "${build_jobs}" --timeout "${test_limit}" >"${dir}/suite.txt" 2>&1 || true
+    -j "${build_jobs}" --timeout "${limit}" >"${dir}/suite.txt" 2>&1 || true
   failed_tests "${dir}/suite.txt" >"${dir}/suite.first"
   sed -n 's/^[[:space:]]*[0-9][0-9]* - \(.*\) (Timeout)$/\1/p' "${dir}/suite.txt" |
     sort -u >"${dir}/suite.hung"
@@ -216,7 +240,7 @@ run_suite() {
     if ! finished "${dir}/suite.txt"; then echo "(the suite did not finish)"; fi
     if [ -s "${dir}/suite.first" ]; then
       limited "${slot}" "${suite_limit}" ctest --test-dir "${build}" --rerun-failed \
-        -j "${build_jobs}" --timeout "${test_limit}" >"${dir}/suite.rerun.txt" 2>&1 || true
+        -j "${build_jobs}" --timeout "${limit}" >"${dir}/suite.rerun.txt" 2>&1 || true
       if finished "${dir}/suite.rerun.txt"; then
         failed_tests "${dir}/suite.rerun.txt"
       else
@@ -234,7 +258,7 @@ run_regression() {
   local n="$1" name="$2" src="${work}/src-$1" build="${work}/build-$1"
   local patch="${patches_dir}/${name}.patch" dir="${results}/${name}" file
   mkdir -p "${dir}"
-  if [ "$(header_field "${patch}" Platform)" = windows ]; then
+  if [ "$(header_field "${patch}" Platform)" = windows ] && [ "${n}" != win ]; then
     echo windows >"${dir}/outcome"
     return
   fi
@@ -247,7 +271,7 @@ run_regression() {
     run_check "${n}" "${build}" "${dir}/first"
     if [ "$(cat "${dir}/first/check.rc")" != 0 ]; then run_check "${n}" "${build}" "${dir}/again"; fi
     run_suite "${n}" "${build}" "${dir}"
-    echo run >"${dir}/outcome"
+    if [ "${n}" = win ]; then echo run-wine >"${dir}/outcome"; else echo run >"${dir}/outcome"; fi
   else
     echo no-build >"${dir}/outcome"
   fi
@@ -258,9 +282,14 @@ run_regression() {
   done < <(patched_files "${patch}")
 }
 
+is_windows_only() { [ "$(header_field "${patches_dir}/$1.patch" Platform)" = windows ]; }
+
+# Copy N takes the regressions no other copy has taken; with --windows the Windows-only ones
+# are left to the Windows build.
 worker() {
   local n="$1" name
   for name in "${names[@]}"; do
+    if [ "${windows}" -eq 1 ] && is_windows_only "${name}"; then continue; fi
     if mkdir "${claims}/${name}" 2>/dev/null; then
       echo "[copy ${n}] ${name}" >&2
       run_regression "${n}" "${name}"
@@ -282,8 +311,8 @@ few() {
 }
 
 report() {
-  local base="${results}/baseline" name dir outcome suite check rc
-  local total=0 windows=0 no_apply=0 no_build=0 ran=0 by_suite=0 by_both=0 by_check=0 check_only=0
+  local base name dir outcome suite check rc where
+  local total=0 wine_ran=0 windows=0 no_apply=0 no_build=0 ran=0 by_suite=0 by_both=0 by_check=0 check_only=0
   local missed_by_check=() flaky=()
   echo "| regression | description | suite caught (failing tests) | check caught (FAIL cases) |"
   echo "|---|---|---|---|"
@@ -297,8 +326,10 @@ report() {
       no-apply) no_apply=$((no_apply + 1)); suite="does not apply to this tree"; check="-" ;;
       no-build) no_build=$((no_build + 1)); suite="does not build"; check="-" ;;
       missing) suite="not run (stopped)"; check="-" ;;
-      run)
+      run|run-wine)
         ran=$((ran + 1))
+        base="${results}/baseline"
+        if [ "${outcome}" = run-wine ]; then base="${results}/baseline-win" wine_ran=$((wine_ran + 1)); fi
         comm -23 "${dir}/suite.fails" "${base}/suite.all" >"${dir}/suite.caught"
         if [ -s "${dir}/suite.caught" ]; then
           suite="yes: $(few "${dir}/suite.caught")"
@@ -333,12 +364,14 @@ report() {
         fi
         ;;
     esac
-    printf '| %s | %s | %s | %s |\n' "${name}" "$(header_field "${patches_dir}/${name}.patch" Description)" \
-      "${suite}" "${check}"
+    where=""
+    if [ "${outcome}" = run-wine ]; then where=" (Windows build, under wine)"; fi
+    printf '| %s | %s%s | %s | %s |\n' "${name}" \
+      "$(header_field "${patches_dir}/${name}.patch" Description)" "${where}" "${suite}" "${check}"
   done
   echo
-  echo "Regressions: ${total}; run on Linux: ${ran}; Windows-only, not run: ${windows};" \
-    "not applying: ${no_apply}; not building: ${no_build}."
+  echo "Regressions: ${total}; run: ${ran} (${wine_ran} of them in the Windows build under wine);" \
+    "Windows-only, not run: ${windows}; not applying: ${no_apply}; not building: ${no_build}."
   echo "The suite caught ${by_suite} of the ${ran} run; the check caught ${by_check}" \
     "(${check_only} of them missed by the suite)."
   if [ "${by_suite}" -gt 0 ]; then
@@ -349,10 +382,40 @@ report() {
     echo "Caught by the suite, missed by the check: ${missed_by_check[*]}."
   fi
   if [ ${#flaky[@]} -gt 0 ]; then echo "Failed once, passed when run again (not counted): ${flaky[*]}."; fi
-  if [ -s "${base}/suite.all" ] || [ -s "${base}/check.fails" ]; then
-    echo "Failing on the unmodified tree (counted for no regression): tests $(few "${base}/suite.all");" \
-      "check cases $(few "${base}/check.fails")."
+  for base in "${results}/baseline" "${results}/baseline-win"; do
+    if [ -s "${base}/suite.all" ] || [ -s "${base}/check.fails" ]; then
+      echo "Failing on the unmodified tree ($(basename "${base}"); counted for no regression):" \
+        "tests $(few "${base}/suite.all"); check cases $(few "${base}/check.fails")."
+    fi
+  done
+}
+
+# The unmodified tree in copy N, results into DIR: what fails there fails for no regression.
+run_baseline() {
+  local n="$1" dir="${results}/$2"
+  mkdir -p "${dir}"
+  run_check "${n}" "${work}/build-${n}" "${dir}"
+  run_suite "${n}" "${work}/build-${n}" "${dir}"
+  cat "${dir}/suite.first" "${dir}/suite.fails" | sort -u >"${dir}/suite.all"
+  echo "check-regressions: unmodified tree in copy ${n}: check exit $(cat "${dir}/check.rc")," \
+    "$(grep -c . "${dir}/suite.all" || true) failing tests" >&2
+}
+
+# The Windows-only regressions in the Windows build, one after the other.
+windows_worker() {
+  local name
+  if ! prepare_copy win; then
+    echo "check-regressions: the unmodified tree does not build for Windows; see ${results}/build-win.log" >&2
+    exit 1
   fi
+  run_baseline win baseline-win
+  for name in "${names[@]}"; do
+    if is_windows_only "${name}"; then
+      echo "[windows] ${name}" >&2
+      run_regression win "${name}"
+    fi
+  done
+  stop_wine
 }
 
 # --- The run ---------------------------------------------------------------------------------
@@ -371,14 +434,7 @@ if [ "${status}" -ne 0 ]; then
   echo "check-regressions: the unmodified tree does not build; see ${results}/build-*.log" >&2
   exit 1
 fi
-# The unmodified tree: what fails there fails for no regression.
-mkdir -p "${results}/baseline/again"
-run_check 1 "${work}/build-1" "${results}/baseline"
-run_suite 1 "${work}/build-1" "${results}/baseline"
-cat "${results}/baseline/suite.first" "${results}/baseline/suite.fails" |
-  sort -u >"${results}/baseline/suite.all"
-echo "check-regressions: unmodified tree: check exit $(cat "${results}/baseline/check.rc")," \
-  "$(grep -c . "${results}/baseline/suite.all" || true) failing tests" >&2
+run_baseline 1 baseline
 
 for ((n = 1; n <= jobs; n++)); do
   worker "${n}" &
@@ -386,6 +442,16 @@ for ((n = 1; n <= jobs; n++)); do
 done
 for pid in "${worker_pids[@]}"; do wait "${pid}" || status=1; done
 worker_pids=()
+windows_names=0
+for name in "${names[@]}"; do
+  if is_windows_only "${name}"; then windows_names=$((windows_names + 1)); fi
+done
+if [ "${windows}" -eq 1 ] && [ "${windows_names}" -gt 0 ]; then
+  windows_worker &
+  worker_pids+=("$!")
+  wait "${worker_pids[0]}" || status=1
+  worker_pids=()
+fi
 set +m
 elapsed="$(($(date +%s) - started))"
 
