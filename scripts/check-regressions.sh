@@ -420,6 +420,13 @@ windows_worker() {
 
 # --- The run ---------------------------------------------------------------------------------
 
+# No more copies than there are regressions to share out among them.
+linux_names=0
+for name in "${names[@]}"; do
+  if [ "${windows}" -eq 0 ] || ! is_windows_only "${name}"; then linux_names=$((linux_names + 1)); fi
+done
+if [ "${jobs}" -gt "${linux_names}" ]; then jobs=$((linux_names > 0 ? linux_names : 1)); fi
+
 started="$(date +%s)"
 set -m  # each copy's work in a process group of its own, which a stop ends as a whole
 echo "check-regressions: ${#names[@]} regressions, ${jobs} copies built with make -j${build_jobs}, in ${work}" >&2
@@ -457,7 +464,8 @@ elapsed="$(($(date +%s) - started))"
 
 {
   report
-  echo "Wall time $((elapsed / 60)) min $((elapsed % 60)) s with ${jobs} copies built with make -j${build_jobs}" \
+  echo "Wall time $((elapsed / 60)) min $((elapsed % 60)) s with ${jobs} copies built with make -j${build_jobs}$(
+    [ "${windows}" -eq 1 ] && [ "${windows_names}" -gt 0 ] && echo ", then the Windows build")" \
     "(tree $(git -C "${repo}" rev-parse --short HEAD 2>/dev/null || echo unknown)$(git -C "${repo}" diff --quiet HEAD 2>/dev/null || echo ' with changes not committed'))."
 } | tee "${out}"
 echo "check-regressions: table in ${out}, logs in ${results}" >&2
