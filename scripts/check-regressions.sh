@@ -33,8 +33,9 @@
 # Windows-only code: it is listed as not run on Linux, or with --windows run in a build of the
 # mingw32 preset's kind (Release, warnings as errors), the check and the suite under wine.
 #
-# From a 15-core machine shared with other builds, --jobs 2 --build-jobs 3: see the report's
-# last lines for the wall time of a run. Not part of CI: it takes minutes, not seconds.
+# The report's last line gives the wall time of the run: for 70 regressions with --windows,
+# about 11 minutes on 6 cores (the defaults) of a machine shared with other builds, from a clean
+# clone. Not part of CI: it takes minutes, not seconds.
 set -euo pipefail
 
 repo="$(cd "$(dirname "$0")/.." && pwd)"
@@ -299,11 +300,15 @@ worker() {
 
 # --- The table -------------------------------------------------------------------------------
 
-# The first three lines of a list, comma-separated, with the count when there are more.
+# The first three lines of a list, comma-separated, with the count when there are more; for an
+# empty list the second argument, if any.
 few() {
   local count
   count="$(grep -c . "$1" || true)"
-  if [ "${count}" -eq 0 ]; then return; fi
+  if [ "${count}" -eq 0 ]; then
+    printf '%s' "${2:-}"
+    return
+  fi
   local shown
   shown="$(head -n 3 "$1" | sed "s/.*/\`&\`/" | paste -sd, - | sed 's/,/, /g')"
   if [ "${count}" -gt 3 ]; then shown="${shown} (${count} in all)"; fi
@@ -385,7 +390,7 @@ report() {
   for base in "${results}/baseline" "${results}/baseline-win"; do
     if [ -s "${base}/suite.all" ] || [ -s "${base}/check.fails" ]; then
       echo "Failing on the unmodified tree ($(basename "${base}"); counted for no regression):" \
-        "tests $(few "${base}/suite.all"); check cases $(few "${base}/check.fails")."
+        "tests $(few "${base}/suite.all" none); check cases $(few "${base}/check.fails" none)."
     fi
   done
 }
