@@ -81,8 +81,9 @@ Outcome OrderIds(CaseContext& context) {
                   {"/api/zolo_getorder/A-17.xml", "A-17"},
                   {"/zolo_getorder/77.xml?lang=en", "77?lang=en"},
                   {"/zolo_getorder/5.xml.xml", "5.xml"},
+                  {"/zolo_getorder/a.xmlb.xml", "a.xmlb"},
                   {"/a/zolo_getorder/1/zolo_getorder/2.xml", "2"}},
-                 "the ids 12345, A-17, 77?lang=en, 5.xml and 2 through both routes");
+                 "the ids 12345, A-17, 77?lang=en, 5.xml, a.xmlb and 2 through both routes");
 }
 
 Outcome UnsuitableUrls(CaseContext& context) {
@@ -124,11 +125,13 @@ Outcome PercentEscapes(CaseContext& context) {
                   {"/zolo_getorder/%D0%9B%u0416.xml", "ЛЖ"},
                   {"/zolo_getorder/%uD83D%uDE00.xml", "\xF0\x9F\x98\x80"},
                   {"/zolo_getorder/x%26y.xml", "x&amp;y"},
+                  {"/zolo_getorder/q%22a%27l%3Cg%3E.xml", "q&quot;a&apos;l&lt;g&gt;"},
                   {"/zolo_getorder/1+2.xml", "1+2"},
                   {"/zolo_getorder/3%zz4.xml", "34"},
                   {"/zolo_getorder/5%uzzzz6.xml", "56"}},
-                 "getHTTPContent2 decodes: 12 A, ЛЖ, an emoji, x&y, 1+2 (the plus kept), 34 and "
-                 "56 (escapes that are not hexadecimal dropped)");
+                 "getHTTPContent2 decodes: 12 A, ЛЖ, an emoji, x&y, q\"a'l<g> (written as "
+                 "entities in the command), 1+2 (the plus kept), 34 and 56 (escapes that are not "
+                 "hexadecimal dropped)");
 }
 
 Outcome UrlNotDecoded(CaseContext& context) {
