@@ -85,8 +85,8 @@ struct ServiceRun {
   std::string registeredName;
 };
 
-ServiceRun RunWithCalls(CaseContext& context, int level) {
-  const std::string name = LogFileName("calls", level);
+ServiceRun RunWithCalls(CaseContext& context, int level, const std::string& name,
+                        const std::string& id) {
   const DeliveryOptions options = WithLog(context, level, name.c_str());
   ServiceCalls calls(context.settings);
   ServiceRun run;
@@ -94,10 +94,14 @@ ServiceRun RunWithCalls(CaseContext& context, int level) {
     Delivery delivery(context.module.Loader(), options);
     run.registeredName = delivery.host.strParams[0].substr(0, 255);
     delivery.xml.Script("GetOrder", SampleAnswer());
-    delivery.Get(OrderUrl(kSampleId));
+    delivery.Get(OrderUrl(id));
   }
   run.calls = calls.Entries();
   return run;
+}
+
+ServiceRun RunWithCalls(CaseContext& context, int level) {
+  return RunWithCalls(context, level, LogFileName("calls", level), kSampleId);
 }
 
 Outcome NegativeLevel(CaseContext& context) {
@@ -107,6 +111,35 @@ Outcome NegativeLevel(CaseContext& context) {
   if (run.calls != std::vector<std::string>{kCut}) {
     return Fail(expected, "the error service received " + Listed(run.calls));
   }
+  return Pass(expected);
+}
+
+// A log name longer than the host's short string of 255 bytes is registered as its first 255
+// bytes (the file the service then writes lies in the check's folder all the same), and a line
+// with letters outside ASCII reaches the service in UTF-8.
+Outcome LongNameAndUtf8(CaseContext& context) {
+  const std::string id = "\xD0\x96-1001";  // Ж-1001
+  const ServiceRun run = RunWithCalls(context, 1, "zolo-" + std::string(300, 'n') + ".log", id);
+  const std::string registration =
+      std::string(kRegistration) + " 4 10485760 1048576 " + run.registeredName;
+  const std::string piece = " url /zolo_getorder/" + id + ".xml, extid=" + id;
+  const std::string expected = "the log name registered as its first 255 bytes (\"" +
+                               Shortened(run.registeredName) + "\") and the line \"" + piece +
+                               "\" in UTF-8";
+  if (run.registeredName.size() != 255) {
+    return Fail(expected, "a log name of " + std::to_string(run.registeredName.size()) +
+                              " bytes given to the module, too short to be cut");
+  }
+  bool registered = false;
+  bool written = false;
+  for (const std::string& call : run.calls) {
+    if (IsCall(call, kRegistration) && call != registration) {
+      return Fail(expected, Shortened(call, 400));
+    }
+    registered = registered || call == registration;
+    written = written || (call.rfind(kArea4, 0) == 0 && call.find(piece) != std::string::npos);
+  }
+  if (!registered || !written) return Fail(expected, Listed(run.calls));
   return Pass(expected);
 }
 
@@ -224,6 +257,9 @@ GroupDef LogGroup() {
            {"log-area-4-and-its-sizes",
             "every line goes to log area 4, its file registered before it with 10 MiB and 1 MiB",
             Area4},
+           {"log-long-name-and-utf8-line",
+            "a log name of more than 255 bytes is registered cut to 255, a Cyrillic line as UTF-8",
+            LongNameAndUtf8},
            {"log-cut-after-first-line",
             "the log file is asked to be cut once, after the first line", CutAfterFirstLine},
            {"log-lines-stamped", "every line of a delivered order begins with its time stamp",
