@@ -176,7 +176,8 @@ Usage: zolodlv-check [PATH] [--threads N] [--gets N] [--end-wait MS] [--json FIL
 
 The check loads the module as the host does, with a host, sample orders and an error service
 of its own: it needs no host, no network and no administrator rights, and it writes only in a
-temporary folder of its own (removed at the end) and in the JSON file it is given. Each group
+temporary folder of its own (removed at the end), in the JSON file it is given, and beside it
+a dump of a group's process that hangs. Each group
 of cases runs in a process of its own, so a crash or a hang of the module is reported as the
 FAIL of the case it happened in, and the other groups still run.
 
@@ -191,8 +192,14 @@ Exit codes:
   0  every case that ran passed
   1  at least one case failed
   2  the check could not run: the module could not be loaded at all (the system's reason is
-     printed), or the command line was wrong (an unknown option, or a case name that
-     --only or --skip gives and no case has)
+     printed, and what the file is when it is not the library this system loads), the file
+     is not the module, the JSON report cannot be written, no temporary folder could be made,
+     or the command line was wrong (an unknown option, or a case name that --only or --skip
+     gives and no case has)
+  130  it was interrupted (Ctrl-C): it ends the group's process and removes its folder
+
+A group's process that hangs or crashes leaves a dump of its threads' stacks beside the JSON
+report (in the current folder without --json), named in the case's FAIL line.
 )";
 }
 

@@ -171,6 +171,7 @@ std::string CaseJson(const CaseResult& c) {
                      ", \"expected\": " + JsonString(c.expected) +
                      ", \"got\": " + JsonString(c.got) + ", \"reason\": " + JsonString(c.reason);
   if (c.verdict == Verdict::Failed) json += ", \"whatToDo\": " + JsonString(WhatToDo(c));
+  if (!c.dumpFile.empty()) json += ", \"dump\": " + JsonString(c.dumpFile);
   return json + ", \"durationSeconds\": " + seconds + "}";
 }
 
@@ -198,7 +199,7 @@ Counts Count(const std::vector<CaseResult>& cases) {
 }
 
 int ExitCode(const Report& report) {
-  if (!report.loadFailure.empty()) return 2;
+  if (!report.loadFailure.empty() || !report.runFailure.empty()) return 2;
   return Count(report.cases).failed > 0 ? 1 : 0;
 }
 
@@ -258,6 +259,7 @@ std::string RunText(const Report& report) {
 }
 
 std::string SummaryLine(const Report& report) {
+  if (!report.runFailure.empty()) return "the check could not run: " + report.runFailure + "\n";
   if (!report.loadFailure.empty()) {
     return "the module could not be loaded: " + report.loadFailure +
            "\nwhat to do: " + kWhatToDoWhenNotLoaded + "\n";
@@ -288,6 +290,9 @@ std::string JsonText(const Report& report) {
   if (!report.loadFailure.empty()) {
     json += "  \"loadFailure\": " + JsonString(report.loadFailure) +
             ",\n  \"whatToDo\": " + JsonString(kWhatToDoWhenNotLoaded) + ",\n";
+  }
+  if (!report.runFailure.empty()) {
+    json += "  \"runFailure\": " + JsonString(report.runFailure) + ",\n";
   }
   json += "  \"cases\": [";
   for (std::size_t i = 0; i < report.cases.size(); ++i) {

@@ -32,6 +32,7 @@ struct Report {
   std::vector<std::pair<std::string, std::string>> environment;
   std::optional<HostErrorService> hostErrorService;
   std::string loadFailure;  // set when the module could not be loaded at all
+  std::string runFailure;   // set when the check itself could not run (its folder, its JSON)
   std::vector<CaseResult> cases;
   Figures figures;
   std::string tempFolder;  // the folder the check's own temporary folder was made in
@@ -44,7 +45,8 @@ struct Counts {
   int skipped = 0;
 };
 Counts Count(const std::vector<CaseResult>& cases);
-// 0 every case that ran passed, 1 one failed, 2 the module could not be loaded.
+// 0 every case that ran passed, 1 one failed, 2 the module could not be loaded or the check
+// could not run.
 int ExitCode(const Report& report);
 
 // "2027-01-04T19:05:11+01:00".

@@ -94,7 +94,7 @@ void AppendResult(const std::string& file, const CaseResult& result, const Figur
   std::snprintf(seconds, sizeof seconds, "%.3f", result.seconds);
   out << "case\t" << Escaped(result.name) << '\t' << VerdictWord(result) << '\t' << seconds << '\t'
       << Escaped(result.expected) << '\t' << Escaped(result.got) << '\t' << Escaped(result.reason)
-      << '\n';
+      << '\t' << Escaped(result.dumpFile) << '\n';
   out.flush();
 }
 
@@ -105,7 +105,7 @@ GroupResults ReadResults(const std::string& file) {
     const std::vector<std::string> fields = Fields(line);
     if (fields.size() == 3 && fields[0] == "figure") {
       results.figures.Set(fields[1], fields[2]);
-    } else if (fields.size() == 7 && fields[0] == "case") {
+    } else if (fields.size() == 8 && fields[0] == "case") {
       CaseResult result;
       result.name = fields[1];
       ReadVerdict(fields[2], &result);
@@ -113,6 +113,7 @@ GroupResults ReadResults(const std::string& file) {
       result.expected = fields[4];
       result.got = fields[5];
       result.reason = fields[6];
+      result.dumpFile = fields[7];
       results.cases.push_back(std::move(result));
     }
   }

@@ -21,7 +21,8 @@ struct CaseResult {
   bool processEnded = false;  // failed because the group's process crashed or hung in it
   std::string expected;
   std::string got;
-  std::string reason;  // why a case was skipped
+  std::string reason;    // why a case was skipped
+  std::string dumpFile;  // the dump of a process that hung or crashed in this case; empty: none
   double seconds = 0;
 };
 

@@ -1,21 +1,24 @@
 #include "Runner.h"
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
-#include <random>
 #include <sstream>
-#include <stdexcept>
+#include <system_error>
 
 #include "Apartment.h"
 #include "Case.h"
 #include "CheckHost.h"
+#include "FileKind.h"
 #include "HostSystem.h"
 #include "Options.h"
 #include "Report.h"
 #include "Results.h"
 #include "System.h"
+#include "WorkFolder.h"
 
 namespace check {
 namespace {
@@ -27,17 +30,6 @@ std::filesystem::path PathOf(const std::string& utf8) {
 std::string Utf8Of(const std::filesystem::path& path) {
   const std::u8string text = path.u8string();
   return std::string(text.begin(), text.end());
-}
-
-// A folder of the check's own under the system's temporary folder.
-std::string NewWorkFolder() {
-  std::random_device random;
-  const std::filesystem::path base = std::filesystem::temp_directory_path();
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::filesystem::path folder = base / ("zolodlv-check-" + std::to_string(random()));
-    if (std::filesystem::create_directory(folder)) return Utf8Of(folder);
-  }
-  throw std::runtime_error("no temporary folder of its own could be made");
 }
 
 const GroupDef* FindGroup(const std::string& name) {
@@ -109,11 +101,16 @@ Outcome RunCase(const GroupDef& group, const CaseDef& def, CaseContext& context)
   return outcome;
 }
 
+// Where a group's process that crashes leaves its dump, if it can write one.
+std::string CrashDumpFile(const Settings& settings, const std::string& group) {
+  return Utf8Of(PathOf(settings.workDir) / (group + "-crash" + sys::DumpExtension()));
+}
+
 // In a group's process: its cases from the first one asked for, each result written at once.
 // The process's own thread never initialises COM: each case calls the module from threads of
 // its own, and the check's own XML work does its COM on threads of its own (Schema.h).
 int RunGroup(const Settings& settings) {
-  sys::PrepareGroupProcess();
+  sys::PrepareGroupProcess(CrashDumpFile(settings, settings.group));
   const GroupDef* group = FindGroup(settings.group);
   if (group == nullptr) return 3;
   ModuleUnderCheck module(settings);
@@ -151,6 +148,50 @@ std::string OutputTail(const std::string& output) {
   return text;
 }
 
+// Where a dump goes: beside the JSON report, or in the current folder when there is none.
+std::filesystem::path DumpFolder(const Settings& settings) {
+  if (settings.jsonPath.empty()) return PathOf(sys::FullPath("."));
+  return PathOf(sys::FullPath(settings.jsonPath)).parent_path();
+}
+
+std::filesystem::path DumpFile(const Settings& settings, const std::string& caseName) {
+  return DumpFolder(settings) / ("zolodlv-check-" + caseName + sys::DumpExtension());
+}
+
+// Moves a file, also to another drive (a crash's dump comes from the temporary folder).
+std::error_code Move(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::error_code error;
+  std::filesystem::rename(from, to, error);
+  if (!error) return error;
+  error.clear();
+  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
+  std::error_code ignored;
+  std::filesystem::remove(from, ignored);
+  return error;
+}
+
+// The dump of a process that hung or crashed, beside the report under the name of the case it
+// happened in, and named in the case's result.
+void NameDump(const Settings& settings, const sys::ChildEnd& end, CaseResult& result) {
+  if (end.dumpFile.empty()) return;
+  const std::filesystem::path named = DumpFile(settings, result.name);
+  if (const std::error_code error = Move(PathOf(end.dumpFile), named)) {
+    result.got += "; its dump could not be kept as " + Utf8Of(named) + ": " + error.message();
+    return;
+  }
+  result.dumpFile = Utf8Of(named);
+  result.got += "; the threads' stacks are in " + result.dumpFile;
+}
+
+// The dump that a group's process wrote of its own crash, if it could.
+void TakeCrashDump(const Settings& settings, const GroupDef& group, sys::ChildEnd& end) {
+  const std::string crash = CrashDumpFile(settings, group.name);
+  std::error_code ignored;
+  if (!end.normalExit && end.dumpFile.empty() && std::filesystem::exists(PathOf(crash), ignored)) {
+    end.dumpFile = crash;
+  }
+}
+
 // Runs a group in processes of its own: a process that ends before its last case is the FAIL
 // of the case in progress, and the group goes on in a new process from the case after it. A
 // process that finishes its cases but then fails to end cleanly fails its last case.
@@ -165,8 +206,11 @@ GroupResults RunGroupProcesses(const Settings& settings, const GroupDef& group) 
   std::size_t first = 0;
   sys::ChildEnd end;
   bool lastCaseByProcess = false;
+  const std::string dump = Utf8Of(DumpFile(settings, std::string(group.name) + "-process"));
   while (first < group.cases.size()) {
-    end = sys::RunSelf(GroupArguments(settings, group.name, first), output, limit);
+    end = sys::RunSelf(GroupArguments(settings, group.name, first), output, limit, dump);
+    if (end.interrupted) return {};
+    TakeCrashDump(settings, group, end);
     const std::size_t done = ReadResults(file).cases.size();
     if (done >= group.cases.size()) {
       lastCaseByProcess = true;
@@ -180,6 +224,7 @@ GroupResults RunGroupProcesses(const Settings& settings, const GroupDef& group) 
     if (const std::string tail = OutputTail(output); !tail.empty()) {
       failure.got += "; its last output: " + tail;
     }
+    NameDump(settings, end, failure);
     AppendResult(file, failure, Figures());
     first = done + 1;
   }
@@ -193,6 +238,7 @@ GroupResults RunGroupProcesses(const Settings& settings, const GroupDef& group) 
     if (last.expected.empty()) last.expected = "the group's process to end cleanly";
     last.got += (last.got.empty() ? "" : "; ") + std::string("then the group's process ended: ") +
                 end.description + "; its last output: " + OutputTail(output);
+    NameDump(settings, end, last);
   }
   return results;
 }
@@ -211,18 +257,118 @@ void AddToReport(const GroupDef& group, GroupResults results, Report& report) {
   for (const auto& [name, value] : results.figures.All()) report.figures.Set(name, value);
 }
 
-void WriteJson(const std::string& path, const Report& report) {
-  std::ofstream out(PathOf(path), std::ios::binary);
-  out << JsonText(report);
-  if (!out) sys::Print("the JSON report could not be written to " + path + "\n");
+// Why the JSON report cannot be written to `path`; empty when it can. Tried before the cases
+// run, so that a wrong path stops the check at once; a file that was not there is not left.
+std::string JsonProblem(const std::string& path) {
+  const std::filesystem::path file = PathOf(path);
+  std::error_code ignored;
+  const bool existed = std::filesystem::exists(file, ignored);
+  errno = 0;
+  std::ofstream out(file, std::ios::binary | std::ios::app);
+  if (!out) return std::generic_category().message(errno != 0 ? errno : EIO);
+  out.close();
+  if (!existed) std::filesystem::remove(file, ignored);
+  return {};
 }
 
-// Loads the module once without starting it: a module that cannot be loaded at all ends the
-// check with the system's reason.
+std::string WriteJson(const std::string& path, const Report& report) {
+  errno = 0;
+  std::ofstream out(PathOf(path), std::ios::binary);
+  out << JsonText(report);
+  out.close();
+  if (out) return {};
+  return std::generic_category().message(errno != 0 ? errno : EIO);
+}
+
+const char* const kModuleExports[] = {"INITDLL",
+                                      "DONEDLL",
+                                      "GetQP6ServerInterface",
+                                      "GetQP6ClientInterface",
+                                      "QP6InterfaceServerEvents",
+                                      "QP6InterfaceClientEvents"};
+
+// The module's entry points that a library which loaded lacks.
+std::string MissingExports(const hostsim::ModuleLoader& probe) {
+  const void* const found[] = {
+      reinterpret_cast<const void*>(probe.INITDLL),
+      reinterpret_cast<const void*>(probe.DONEDLL),
+      reinterpret_cast<const void*>(probe.GetQP6ServerInterface),
+      reinterpret_cast<const void*>(probe.GetQP6ClientInterface),
+      reinterpret_cast<const void*>(probe.QP6InterfaceServerEvents),
+      reinterpret_cast<const void*>(probe.QP6InterfaceClientEvents)};
+  std::string missing;
+  for (std::size_t i = 0; i < std::size(kModuleExports); ++i) {
+    if (found[i] == nullptr) missing += (missing.empty() ? "" : ", ") + std::string(kModuleExports[i]);
+  }
+  return missing;
+}
+
+// Loads the module once without starting it: a file that cannot be loaded at all, or that
+// loads but is not the module, ends the check with the reason in words.
 std::string LoadFailure(const std::string& path) {
   hostsim::ModuleLoader probe(path);
-  if (probe.LoadErrorCode() == 0) return {};
-  return sys::LoadErrorText(probe.LoadErrorCode(), probe.Error());
+  if (probe.Loaded()) return {};
+  if (probe.LoadErrorCode() == 0) {
+    return path + " is a library, but not the module: it does not export " +
+           MissingExports(probe);
+  }
+  std::string text = sys::LoadErrorText(probe.LoadErrorCode(), probe.Error(), path);
+  const std::string kind = FileKind(path);
+  if (!kind.empty() && kind != sys::ModuleKind()) {
+    text += "; the file is " + kind + ", not " + sys::ModuleKind();
+  }
+  return text;
+}
+
+// The end of a check that was interrupted: the group's process is ended already.
+int EndInterrupted(const std::string& workDir) {
+  std::error_code ignored;
+  if (!workDir.empty()) std::filesystem::remove_all(PathOf(workDir), ignored);
+  sys::Print("\nzolodlv-check: interrupted; the group's process is ended and the temporary "
+             "folder removed\n");
+  return sys::kInterruptedExit;
+}
+
+// What stops the check before any case runs: a JSON report it could not write, a module it
+// cannot load, no folder of its own. The folder is made last, and only when nothing else stops.
+void Prepare(Settings& settings, Report& report) {
+  if (!settings.jsonPath.empty()) {
+    if (const std::string why = JsonProblem(settings.jsonPath); !why.empty()) {
+      report.runFailure = "the JSON report cannot be written to " + settings.jsonPath + ": " + why;
+      settings.jsonPath.clear();
+      return;
+    }
+  }
+  report.loadFailure = LoadFailure(settings.modulePath);
+  if (!report.loadFailure.empty()) return;
+  const WorkFolder work = MakeWorkFolder();
+  if (work.path.empty()) {
+    report.runFailure = "no temporary folder of its own could be made (" + work.problem + ")";
+    return;
+  }
+  settings.workDir = work.path;
+  report.tempFolder = Utf8Of(PathOf(work.path).parent_path());
+  if (!work.problem.empty()) report.environment.emplace_back("temp refused", work.problem);
+}
+
+void RunGroups(Settings& settings, Report& report) {
+  try {
+    WriteErrorService(settings.workDir);
+    for (const GroupDef& group : Groups()) {
+      std::optional<GroupResults> notRun = NoneRuns(settings, group);
+      GroupResults results = notRun ? std::move(*notRun) : RunGroupProcesses(settings, group);
+      if (sys::Interrupted()) return;
+      AddToReport(group, std::move(results), report);
+    }
+  } catch (const std::exception& e) {
+    report.runFailure = e.what();
+  }
+}
+
+// A failure that stops the check: one line on standard error as well, for a report that goes
+// to a file.
+void StopLine(const std::string& line) {
+  sys::PrintError("zolodlv-check: " + line + (line.ends_with('\n') ? "" : "\n"));
 }
 
 // What the report says before any case: the check, the run, the host it plays, the system,
@@ -248,37 +394,38 @@ Report NewReport(const Settings& settings) {
 
 int RunCheck(Settings settings) {
   const auto start = std::chrono::steady_clock::now();
+  sys::NoteInterrupts();
   if (settings.modulePath.empty()) {
     settings.modulePath =
         Utf8Of(hostsim::os::ExecutablePath(nullptr).parent_path() / hostsim::os::ModuleFileName());
   }
   settings.modulePath = sys::FullPath(settings.modulePath);
   Report report = NewReport(settings);
+  Prepare(settings, report);
   sys::Print(HeaderText(report));
-  report.loadFailure = LoadFailure(settings.modulePath);
-  if (report.loadFailure.empty()) {
-    settings.workDir = NewWorkFolder();
-    report.tempFolder = Utf8Of(PathOf(settings.workDir).parent_path());
-    try {
-      WriteErrorService(settings.workDir);
-      for (const GroupDef& group : Groups()) {
-        std::optional<GroupResults> notRun = NoneRuns(settings, group);
-        AddToReport(group, notRun ? std::move(*notRun) : RunGroupProcesses(settings, group),
-                    report);
-      }
-    } catch (const std::exception& e) {
-      report.loadFailure = e.what();
-    }
+  if (!settings.workDir.empty()) {
+    RunGroups(settings, report);
+    if (sys::Interrupted()) return EndInterrupted(settings.workDir);
     std::error_code ignored;
     std::filesystem::remove_all(PathOf(settings.workDir), ignored);
   }
+  if (sys::Interrupted()) return EndInterrupted({});
   report.runSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   sys::Print(FiguresText(report.figures));
   sys::Print(RunText(report));
   sys::Print("\n");
   sys::Print(SummaryLine(report));
-  if (!settings.jsonPath.empty()) WriteJson(settings.jsonPath, report);
+  if (ExitCode(report) == 2) StopLine(SummaryLine(report));
+  if (!settings.jsonPath.empty()) {
+    if (const std::string why = WriteJson(settings.jsonPath, report); !why.empty()) {
+      const std::string line =
+          "the JSON report could not be written to " + settings.jsonPath + ": " + why;
+      sys::Print(line + "\n");
+      StopLine(line);
+      return 2;
+    }
+  }
   return ExitCode(report);
 }
 

@@ -13,20 +13,39 @@ namespace check::sys {
 // `path` made absolute against the current folder.
 std::string FullPath(const std::string& path);
 
+// The folders a temporary folder of the check's own may go in, best first: the user's
+// temporary folder (TMPDIR or TEMP), then the system's own. A folder the system cannot name
+// is left out.
+std::vector<std::string> TemporaryBases();
+
+// Ctrl-C (Ctrl-Break on Windows, SIGTERM on POSIX) while the check runs is noted, not acted
+// on at once: the check then ends the group's process it waits for and removes its folder.
+void NoteInterrupts();
+bool Interrupted();
+// The exit code of a check that was interrupted: 128 + SIGINT, as a shell gives it.
+inline constexpr int kInterruptedExit = 130;
+
 // The end of a group's process.
 struct ChildEnd {
   bool timedOut = false;
-  bool normalExit = true;  // false: a crash (exception or signal)
-  unsigned long code = 0;  // the exit code, exception code or signal
+  bool interrupted = false;  // the check was interrupted, and ended the process
+  bool normalExit = true;    // false: a crash (exception or signal)
+  unsigned long code = 0;    // the exit code, exception code or signal
   std::string description;
+  std::string dumpFile;  // the dump written of a process that hung, UTF-8; empty: none
 };
 // Starts this program again with `args`, its output going to `outputFile`, and waits at most
-// `timeLimitSeconds`; a process still running then is ended.
+// `timeLimitSeconds`; a process still running then has its threads' stacks written to
+// `dumpFile` (a minidump on Windows, the threads' backtraces as text elsewhere) and is ended.
 ChildEnd RunSelf(const std::vector<std::string>& args, const std::string& outputFile,
-                 int timeLimitSeconds);
+                 int timeLimitSeconds, const std::string& dumpFile);
+// The ending of a dump's file name on this system.
+const char* DumpExtension();
 // Called first in a group's process: a crash ends the process at once with its code, with no
-// dialog and no debugger, so the check that started it can tell which case it was.
-void PrepareGroupProcess();
+// dialog and no debugger, so the check that started it can tell which case it was; on
+// Windows it first writes a minidump to `crashDumpFile`. Ctrl-C is left to the check that
+// started the process, and that check may read the process's threads.
+void PrepareGroupProcess(const std::string& crashDumpFile);
 
 // Loads a library by its full path and keeps it for the life of the process; the system's
 // message when that fails.
@@ -38,8 +57,11 @@ void* EntryPointOf(const std::string& path, const char* name);
 bool StillMapped(const std::string& path);
 // Whether the system can unload a library the way the host unloads the module.
 bool UnloadsLibraries();
-// The system's own text for a load failure's code.
-std::string LoadErrorText(unsigned long code, const std::string& loaderMessage);
+// The system's own text for a load failure's code, the file's path filled in.
+std::string LoadErrorText(unsigned long code, const std::string& loaderMessage,
+                          const std::string& path);
+// What kind of library the module must be here ("a 32-bit Windows DLL").
+const char* ModuleKind();
 
 // The threads of this process.
 int ThreadCount();
@@ -94,7 +116,9 @@ struct LibraryFile {
 };
 LibraryFile ExamineLibrary(const std::string& path);
 
-// Writes text to standard output, as characters on a console, as UTF-8 otherwise.
+// Writes text to standard output (or standard error), as characters on a console, as UTF-8
+// otherwise.
 void Print(const std::string& utf8);
+void PrintError(const std::string& utf8);
 
 }  // namespace check::sys

@@ -24,17 +24,25 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// What the process may keep per GET: a module that keeps nothing stays far below it, one that
-// keeps a string of each request's text, far above.
+// What the process may keep per GET and go on keeping: a module that keeps nothing stays far
+// below it, one that keeps a string of each request's text, far above. The growth is judged
+// over two batches after a warm-up, each beyond what the bare XML library calls keep for the
+// same work: an allocator or an XML library that takes memory in steps and then levels off
+// grows in one batch at most, while a module that keeps something of every GET grows in both.
 constexpr double kMemoryLimitPerGet = 512;
-// What the process may grow by whatever the number of GETs: the measures count whole pages,
-// and the allocator keeps what its threads' arenas took. A short run (--quick) of a module
-// that keeps nothing grew by five pages; without this, 40 GETs could not tell that from a leak.
-constexpr double kMemoryAllowance = 256 * 1024;
+// What a batch may grow by whatever its number of GETs: the measures count whole pages, and a
+// heap grows by whole segments (wine's by 64 KB and more at a time, glibc's threads' arenas by
+// their top pad). A module that keeps 4 KB per GET exceeds it from 64 GETs a batch on.
+constexpr double kMemoryStepPerBatch = 256 * 1024;
 
 struct Timing {
   double seconds = 0;
   std::vector<double> milliseconds;  // one per GET
+};
+
+// The memory in use after the warm-up and after each of the two batches.
+struct Memory {
+  std::int64_t measured[3] = {0, 0, 0};
 };
 
 struct LoadRun {
@@ -42,8 +50,8 @@ struct LoadRun {
   int gets = 0;
   Timing module;
   Timing bare;
-  std::int64_t memoryBefore = 0;
-  std::int64_t memoryAfter = 0;
+  Memory moduleMemory;
+  Memory bareMemory;
   int wrongBodies = 0;
   std::string firstWrong;
   std::string bodyProblem;
@@ -53,22 +61,23 @@ struct LoadRun {
 // the module is called as a host calls it, from threads that have not.
 enum class ThreadCom { Left, Initialised };
 
+// The GETs each thread makes in a batch (the first batch takes the smaller half).
+int BatchGets(int gets, int batch) { return batch == 0 ? gets / 2 : gets - gets / 2; }
+
 // Runs `work` on `threads` threads, `warmUp` times each untimed and then `gets` times each
-// timed; `between` runs once between the two phases and `after` once at the end, on one thread
+// timed, in two batches; `measure` runs after the warm-up and after each batch, on one thread
 // while the others wait.
 Timing OnThreads(ThreadCom com, int threads, int warmUp, int gets,
-                 const std::function<void(int)>& work, const std::function<void()>& between,
-                 const std::function<void()>& after) {
+                 const std::function<void(int)>& work, Memory& memory) {
   Timing timing;
   std::vector<std::vector<double>> each(static_cast<std::size_t>(threads));
   Clock::time_point start;
-  Barrier ready(threads, [&] {
-    between();
-    start = Clock::now();
-  });
-  Barrier done(threads, [&] {
-    timing.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    after();
+  int mark = 0;
+  Barrier meet(threads, [&] {
+    memory.measured[mark] = sys::MemoryInUse();
+    if (mark == 0) start = Clock::now();
+    if (mark == 2) timing.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    ++mark;
   });
   std::vector<std::thread> pool;
   for (int t = 0; t < threads; ++t) {
@@ -76,14 +85,16 @@ Timing OnThreads(ThreadCom com, int threads, int warmUp, int gets,
       std::optional<sys::XmlThread> apartment;
       if (com == ThreadCom::Initialised) apartment.emplace();
       for (int i = 0; i < warmUp; ++i) work(t);
-      ready.ArriveAndWait();
+      meet.ArriveAndWait();
       auto& mine = each[static_cast<std::size_t>(t)];
-      for (int i = 0; i < gets; ++i) {
-        const Clock::time_point begin = Clock::now();
-        work(t);
-        mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+      for (int batch = 0; batch < 2; ++batch) {
+        for (int i = 0; i < BatchGets(gets, batch); ++i) {
+          const Clock::time_point begin = Clock::now();
+          work(t);
+          mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+        }
+        meet.ArriveAndWait();
       }
-      done.ArriveAndWait();
     });
   }
   for (std::thread& thread : pool) thread.join();
@@ -122,10 +133,8 @@ void ModuleRun(CaseContext& context, LoadRun& run) {
       }
     }
   };
-  run.module = OnThreads(
-      ThreadCom::Left, run.threads, std::min(run.gets, 10), run.gets, get,
-      [&] { run.memoryBefore = sys::MemoryInUse(); },
-      [&] { run.memoryAfter = sys::MemoryInUse(); });
+  run.module = OnThreads(ThreadCom::Left, run.threads, std::min(run.gets, 10), run.gets, get,
+                         run.moduleMemory);
   delivery.Release();
   session.End();
   for (int n : wrong) run.wrongBodies += n;
@@ -143,8 +152,8 @@ void BareRun(LoadRun& run) {
 #else
   auto work = [&](int) { bare::PlainGet(stylesheet, answer); };
 #endif
-  run.bare = OnThreads(
-      ThreadCom::Initialised, run.threads, std::min(run.gets, 10), run.gets, work, [] {}, [] {});
+  run.bare = OnThreads(ThreadCom::Initialised, run.threads, std::min(run.gets, 10), run.gets,
+                       work, run.bareMemory);
 }
 
 const LoadRun& TheLoadRun(CaseContext& context) {
@@ -177,8 +186,25 @@ double PerSecond(const LoadRun& run, const Timing& timing) {
   return timing.seconds > 0 ? run.threads * run.gets / timing.seconds : 0;
 }
 
-double GrowthPerGet(const LoadRun& run) {
-  return static_cast<double>(run.memoryAfter - run.memoryBefore) / (run.threads * run.gets);
+// The growth of the memory in use per GET in a batch (0 or 1), or over both (2).
+double GrowthPerGet(const LoadRun& run, const Memory& memory, int batch) {
+  const int from = batch == 1 ? 1 : 0;
+  const int to = batch == 0 ? 1 : 2;
+  const int gets = batch == 2 ? run.gets : BatchGets(run.gets, batch);
+  return static_cast<double>(memory.measured[to] - memory.measured[from]) /
+         std::max(1, run.threads * gets);
+}
+
+// What the module keeps per GET in a batch beyond what the bare XML library calls keep.
+double KeptPerGet(const LoadRun& run, int batch) {
+  return GrowthPerGet(run, run.moduleMemory, batch) -
+         std::max(0.0, GrowthPerGet(run, run.bareMemory, batch));
+}
+
+// Whether the module kept more in the batch than a heap's step and the limit per GET allow.
+bool KeptTooMuch(const LoadRun& run, int batch) {
+  const double gets = static_cast<double>(run.threads) * BatchGets(run.gets, batch);
+  return KeptPerGet(run, batch) * gets >= kMemoryStepPerBatch + kMemoryLimitPerGet * gets;
 }
 
 // The figures under names an inventory tool can keep (the JSON report's "load").
@@ -195,9 +221,12 @@ void Report(const LoadRun& run, Figures& figures) {
   figures.Set("moduleOverBareThroughput",
               bare > 0 ? Number(PerSecond(run, run.module) / bare, 2) : "0");
   figures.Set("memoryMeasure", sys::MemoryMeasureName());
-  figures.Set("memoryBeforeBytes", std::to_string(run.memoryBefore));
-  figures.Set("memoryAfterBytes", std::to_string(run.memoryAfter));
-  figures.Set("memoryGrowthPerGetBytes", Number(GrowthPerGet(run)));
+  figures.Set("memoryBeforeBytes", std::to_string(run.moduleMemory.measured[0]));
+  figures.Set("memoryAfterBytes", std::to_string(run.moduleMemory.measured[2]));
+  figures.Set("memoryGrowthPerGetBytes", Number(GrowthPerGet(run, run.moduleMemory, 2)));
+  figures.Set("memoryBatch1PerGetBytes", Number(GrowthPerGet(run, run.moduleMemory, 0)));
+  figures.Set("memoryBatch2PerGetBytes", Number(GrowthPerGet(run, run.moduleMemory, 1)));
+  figures.Set("bareMemoryPerGetBytes", Number(GrowthPerGet(run, run.bareMemory, 2)));
 }
 
 Outcome BodiesRight(CaseContext& context) {
@@ -217,15 +246,22 @@ Outcome BodiesRight(CaseContext& context) {
 Outcome MemoryPerGet(CaseContext& context) {
   const LoadRun& run = TheLoadRun(context);
   const std::string expected = std::string("the ") + sys::MemoryMeasureName() +
-                               " to grow by less than " + Number(kMemoryLimitPerGet, 0) +
-                               " bytes per GET beyond " + Number(kMemoryAllowance / 1024, 0) +
-                               " KB";
-  if (run.memoryBefore < 0 || run.memoryAfter < 0) return Fail(expected, "not measurable here");
-  const double gets = static_cast<double>(run.threads) * run.gets;
-  const double growth = static_cast<double>(run.memoryAfter - run.memoryBefore);
-  if (growth >= kMemoryAllowance + kMemoryLimitPerGet * gets) {
-    return Fail(expected, Number(GrowthPerGet(run)) + " bytes per GET (" +
-                              Number(growth / 1024, 0) + " KB over " + Number(gets, 0) + " GETs)");
+                               " to level off after a warm-up: in at least one of two batches, " +
+                               "less than " + Number(kMemoryLimitPerGet, 0) + " bytes per GET and " +
+                               Number(kMemoryStepPerBatch / 1024, 0) +
+                               " KB beyond what the bare XML library calls keep";
+  for (const Memory* memory : {&run.moduleMemory, &run.bareMemory}) {
+    for (std::int64_t measured : memory->measured) {
+      if (measured < 0) return Fail(expected, "not measurable here");
+    }
+  }
+  if (KeptTooMuch(run, 0) && KeptTooMuch(run, 1)) {
+    return Fail(expected, Number(KeptPerGet(run, 0)) + " and " + Number(KeptPerGet(run, 1)) +
+                              " bytes per GET beyond them (" +
+                              std::to_string(run.threads * BatchGets(run.gets, 0)) + " and " +
+                              std::to_string(run.threads * BatchGets(run.gets, 1)) +
+                              " GETs; the bare calls grew by " +
+                              Number(GrowthPerGet(run, run.bareMemory, 2)) + " per GET)");
   }
   return Pass(expected);
 }

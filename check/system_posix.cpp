@@ -8,6 +8,7 @@
 #include <libxslt/xslt.h>
 #include <link.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,11 +20,13 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Dump.h"
 #include "HostSystem.h"
 #include "System.h"
 
@@ -143,7 +146,67 @@ bool DynamicFunctions(const std::string& file, std::vector<std::string>* names) 
   return true;
 }
 
+volatile sig_atomic_t interrupted = 0;
+
+void NoteInterrupt(int) { interrupted = 1; }
+
+void Dump(pid_t pid, const std::string& when, const std::string& dumpFile, ChildEnd& end) {
+  std::string problem;
+  if (!dumpFile.empty() && WriteDump(static_cast<int>(pid), when, dumpFile, &problem)) {
+    end.dumpFile = dumpFile;
+  } else if (!problem.empty()) {
+    end.description += " (" + problem + ")";
+  }
+}
+
+// Ends the process after its threads' stacks are written beside the report.
+void EndHung(pid_t pid, const std::string& dumpFile, ChildEnd& end) {
+  Dump(pid, "when the check gave up waiting for it", dumpFile, end);
+  kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+}
+
+// The signals of a crash, and what handled them before the group's process stopped for them.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct sigaction before[std::size(kCrashSignals)];
+
+// A crash stops the group's process, so that the check that started it can read its threads,
+// and then goes on to what handled it before (the default: the end of the process; in a
+// sanitizer build, the sanitizer's report): the fault happens again as the handler returns.
+void StopForTheCheck(int signal, siginfo_t*, void*) {
+  raise(SIGSTOP);
+  for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
+    if (kCrashSignals[i] == signal) sigaction(signal, &before[i], nullptr);
+  }
+}
+
 }  // namespace
+
+std::vector<std::string> TemporaryBases() {
+  std::vector<std::string> bases;
+  for (const char* name : {"TMPDIR", "TMP", "TEMP"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') {
+      bases.emplace_back(value);
+      break;
+    }
+  }
+  for (const char* shared : {"/tmp", "/var/tmp"}) {
+    if (bases.empty() || bases.front() != shared) bases.emplace_back(shared);
+  }
+  return bases;
+}
+
+void NoteInterrupts() {
+  struct sigaction action {};
+  action.sa_handler = NoteInterrupt;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+bool Interrupted() { return interrupted != 0; }
 
 std::string FullPath(const std::string& path) {
   std::error_code ignored;
@@ -151,7 +214,7 @@ std::string FullPath(const std::string& path) {
 }
 
 ChildEnd RunSelf(const std::vector<std::string>& args, const std::string& outputFile,
-                 int timeLimitSeconds) {
+                 int timeLimitSeconds, const std::string& dumpFile) {
   const std::string self = hostsim::os::ExecutablePath(nullptr).string();
   ChildEnd end;
   const pid_t pid = fork();
@@ -174,16 +237,35 @@ ChildEnd RunSelf(const std::vector<std::string>& args, const std::string& output
   }
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimitSeconds);
   int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > until) {
+  pid_t waited = 0;
+  while ((waited = waitpid(pid, &status, WNOHANG | WUNTRACED)) == 0 ||
+         (waited == pid && WIFSTOPPED(status))) {
+    if (waited == pid) {
+      Dump(pid, "when it crashed", dumpFile, end);
+      kill(pid, SIGCONT);
+      continue;
+    }
+    if (Interrupted()) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
+      end.interrupted = true;
+      end.description = "the check was interrupted";
+      return end;
+    }
+    if (std::chrono::steady_clock::now() > until) {
       end.timedOut = true;
       end.description =
           "no answer within the time limit of " + std::to_string(timeLimitSeconds) + " s";
+      EndHung(pid, dumpFile, end);
       return end;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  // Ctrl-C reached this process before the group's process ignored it.
+  if (Interrupted()) {
+    end.interrupted = true;
+    end.description = "the check was interrupted";
+    return end;
   }
   if (WIFSIGNALED(status)) {
     end.normalExit = false;
@@ -197,7 +279,23 @@ ChildEnd RunSelf(const std::vector<std::string>& args, const std::string& output
   return end;
 }
 
-void PrepareGroupProcess() {}
+const char* DumpExtension() { return ".txt"; }
+
+// Ctrl-C reaches every process of the terminal's group: the check that started this one
+// decides. Where Yama restricts ptrace, that check's debugger may still read this process.
+void PrepareGroupProcess(const std::string& /*crashDumpFile*/) {
+  signal(SIGINT, SIG_IGN);
+  struct sigaction stop {};
+  stop.sa_sigaction = StopForTheCheck;
+  stop.sa_flags = SA_SIGINFO;
+  sigemptyset(&stop.sa_mask);
+  for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
+    sigaction(kCrashSignals[i], &stop, &before[i]);
+  }
+#if defined(PR_SET_PTRACER)
+  prctl(PR_SET_PTRACER, static_cast<unsigned long>(getppid()), 0, 0, 0);
+#endif
+}
 
 bool LoadForGood(const std::string& path, std::string* error) {
   if (dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL) != nullptr) return true;
@@ -224,8 +322,21 @@ bool StillMapped(const std::string& path) {
 // so an unload cannot be seen here.
 bool UnloadsLibraries() { return false; }
 
-std::string LoadErrorText(unsigned long /*code*/, const std::string& loaderMessage) {
+std::string LoadErrorText(unsigned long /*code*/, const std::string& loaderMessage,
+                          const std::string& /*path*/) {
   return loaderMessage;
+}
+
+const char* ModuleKind() {
+#if defined(__x86_64__)
+  return "a 64-bit ELF shared library (x86-64)";
+#elif defined(__i386__)
+  return "a 32-bit ELF shared library (x86)";
+#elif defined(__aarch64__)
+  return "a 64-bit ELF shared library (AArch64)";
+#else
+  return "an ELF shared library of this machine";
+#endif
 }
 
 int ThreadCount() {
@@ -335,9 +446,17 @@ std::vector<std::pair<std::string, std::string>> Describe(const std::string& mod
            std::string("libxml2 ") + xmlParserVersion + ", libxslt " + xsltEngineVersion}};
 }
 
-void Print(const std::string& utf8) {
-  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-  std::fflush(stdout);
+namespace {
+
+void WriteText(std::FILE* stream, const std::string& utf8) {
+  std::fwrite(utf8.data(), 1, utf8.size(), stream);
+  std::fflush(stream);
 }
+
+}  // namespace
+
+void Print(const std::string& utf8) { WriteText(stdout, utf8); }
+
+void PrintError(const std::string& utf8) { WriteText(stderr, utf8); }
 
 }  // namespace check::sys

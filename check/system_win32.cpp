@@ -8,11 +8,13 @@
 #include <wincrypt.h>
 #include <wintrust.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "Dump.h"
 #include "HostSystem.h"
 #include "System.h"
 #include "WideText.h"
@@ -81,7 +83,55 @@ const char* ExceptionName(unsigned long code) {
   }
 }
 
+std::atomic<bool> interrupted{false};
+
+// Runs on a thread of its own that the system starts for the console's event.
+BOOL WINAPI NoteControl(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  interrupted = true;
+  return TRUE;
+}
+
+BOOL WINAPI IgnoreControl(DWORD event) {
+  return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? TRUE : FALSE;
+}
+
+std::wstring SystemFolder(UINT(WINAPI* get)(LPWSTR, UINT)) {
+  wchar_t folder[MAX_PATH] = {};
+  const UINT n = get(folder, MAX_PATH);
+  return n > 0 && n < MAX_PATH ? std::wstring(folder, n) : std::wstring();
+}
+
+// The message with the file's path in place of its first insert ("%1 is not a valid Win32
+// application"), which FormatMessage leaves as it is when inserts are ignored.
+std::string WithPath(std::string message, const std::string& path) {
+  const std::size_t at = message.find("%1");
+  if (at != std::string::npos) message.replace(at, 2, path);
+  return message;
+}
+
+// Ends the process after its minidump is written beside the report.
+void EndHung(const PROCESS_INFORMATION& process, const std::string& dumpFile, ChildEnd& end) {
+  std::string problem;
+  if (!dumpFile.empty() && WriteDump(process.hProcess, process.dwProcessId, dumpFile, &problem)) {
+    end.dumpFile = dumpFile;
+  } else if (!problem.empty()) {
+    end.description += " (" + problem + ")";
+  }
+  TerminateProcess(process.hProcess, 1);
+  WaitForSingleObject(process.hProcess, INFINITE);
+}
+
+// Where the group's process writes its minidump when it crashes; empty: none.
+std::string crashDump;
+
+// A dump written from inside a crashed process may fail (a broken heap, no stack left); the
+// process ends with its code whatever comes of it.
 LONG WINAPI EndWithCode(EXCEPTION_POINTERS* info) {
+  std::string ignored;
+  if (!crashDump.empty()) {
+    WriteDump(GetCurrentProcess(), GetCurrentProcessId(), crashDump, &ignored, info);
+  }
   TerminateProcess(GetCurrentProcess(), info->ExceptionRecord->ExceptionCode);
   return EXCEPTION_EXECUTE_HANDLER;
 }
@@ -346,8 +396,27 @@ std::string FullPath(const std::string& path) {
   return Utf8(full);
 }
 
+std::vector<std::string> TemporaryBases() {
+  std::vector<std::string> bases;
+  // TMP, TEMP or the user's profile, whether or not the folder is there.
+  wchar_t user[MAX_PATH + 1] = {};
+  DWORD n = GetTempPathW(MAX_PATH + 1, user);
+  if (n > 0 && n <= MAX_PATH) {
+    if (n > 3 && user[n - 1] == L'\\') --n;
+    bases.push_back(Utf8(std::wstring(user, n)));
+  }
+  if (const std::wstring windows = SystemFolder(GetSystemWindowsDirectoryW); !windows.empty()) {
+    bases.push_back(Utf8(windows + L"\\Temp"));
+  }
+  return bases;
+}
+
+void NoteInterrupts() { SetConsoleCtrlHandler(NoteControl, TRUE); }
+
+bool Interrupted() { return interrupted; }
+
 ChildEnd RunSelf(const std::vector<std::string>& args, const std::string& outputFile,
-                 int timeLimitSeconds) {
+                 int timeLimitSeconds, const std::string& dumpFile) {
   const std::wstring self = hostsim::os::ExecutablePath(nullptr).wstring();
   std::wstring commandLine = Quoted(self);
   for (const std::string& arg : args) commandLine += L" " + Quoted(Utf16(arg));
@@ -372,18 +441,27 @@ ChildEnd RunSelf(const std::vector<std::string>& args, const std::string& output
   }
   if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
   CloseHandle(process.hThread);
-  if (WaitForSingleObject(process.hProcess, static_cast<DWORD>(timeLimitSeconds) * 1000) ==
-      WAIT_TIMEOUT) {
-    TerminateProcess(process.hProcess, 1);
-    WaitForSingleObject(process.hProcess, INFINITE);
-    end.timedOut = true;
-    end.description =
-        "no answer within the time limit of " + std::to_string(timeLimitSeconds) + " s";
+  const ULONGLONG until = GetTickCount64() + static_cast<ULONGLONG>(timeLimitSeconds) * 1000;
+  while (WaitForSingleObject(process.hProcess, 20) == WAIT_TIMEOUT) {
+    if (Interrupted()) {
+      TerminateProcess(process.hProcess, 1);
+      WaitForSingleObject(process.hProcess, INFINITE);
+      end.interrupted = true;
+      end.description = "the check was interrupted";
+      break;
+    }
+    if (GetTickCount64() > until) {
+      end.timedOut = true;
+      end.description =
+          "no answer within the time limit of " + std::to_string(timeLimitSeconds) + " s";
+      EndHung(process, dumpFile, end);
+      break;
+    }
   }
   DWORD code = 0;
   GetExitCodeProcess(process.hProcess, &code);
   CloseHandle(process.hProcess);
-  if (end.timedOut) return end;
+  if (end.timedOut || end.interrupted) return end;
   end.code = code;
   if (code >= 0xC0000000UL) {
     end.normalExit = false;
@@ -394,9 +472,14 @@ ChildEnd RunSelf(const std::vector<std::string>& args, const std::string& output
   return end;
 }
 
-void PrepareGroupProcess() {
+const char* DumpExtension() { return ".dmp"; }
+
+void PrepareGroupProcess(const std::string& crashDumpFile) {
+  crashDump = crashDumpFile;
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
   SetUnhandledExceptionFilter(EndWithCode);
+  // Ctrl-C reaches every process of the console: the check that started this one decides.
+  SetConsoleCtrlHandler(IgnoreControl, TRUE);
 }
 
 bool LoadForGood(const std::string& path, std::string* error) {
@@ -419,9 +502,12 @@ bool StillMapped(const std::string& path) {
 
 bool UnloadsLibraries() { return true; }
 
-std::string LoadErrorText(unsigned long code, const std::string& /*loaderMessage*/) {
-  return "Windows error " + std::to_string(code) + ": " + MessageText(code);
+std::string LoadErrorText(unsigned long code, const std::string& /*loaderMessage*/,
+                          const std::string& path) {
+  return "Windows error " + std::to_string(code) + ": " + WithPath(MessageText(code), path);
 }
+
+const char* ModuleKind() { return "a 32-bit Windows DLL (x86)"; }
 
 int ThreadCount() {
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
@@ -501,8 +587,11 @@ std::vector<std::pair<std::string, std::string>> Describe(const std::string& mod
       {"MSXML 6", MsxmlVersion()}};
 }
 
-void Print(const std::string& utf8) {
-  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+namespace {
+
+// As characters on a console (whose code page is not UTF-8), as UTF-8 bytes into a file or pipe.
+void WriteText(DWORD handle, std::FILE* stream, const std::string& utf8) {
+  HANDLE out = GetStdHandle(handle);
   DWORD mode = 0;
   if (GetConsoleMode(out, &mode)) {
     const std::wstring wide = Utf16(utf8);
@@ -510,8 +599,14 @@ void Print(const std::string& utf8) {
     WriteConsoleW(out, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
     return;
   }
-  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-  std::fflush(stdout);
+  std::fwrite(utf8.data(), 1, utf8.size(), stream);
+  std::fflush(stream);
 }
+
+}  // namespace
+
+void Print(const std::string& utf8) { WriteText(STD_OUTPUT_HANDLE, stdout, utf8); }
+
+void PrintError(const std::string& utf8) { WriteText(STD_ERROR_HANDLE, stderr, utf8); }
 
 }  // namespace check::sys
