@@ -6,7 +6,7 @@
 //   3 a leak per GET    every GET keeps a 4 KB string for good
 //   4 a thread left     every delivery object starts a thread that outlives DONEDLL
 //   5 a crash           a GET of the order H-DTD (the check's answer with a DTD) crashes
-//   6 a hang            a DELETE through getHTTPContent2 never returns
+//   6 a hang            a DELETE of order 7001 through getHTTPContent2 never returns
 // Test code: never part of the package.
 #include <atomic>
 #include <chrono>
@@ -160,7 +160,9 @@ void QP6_CALL BrokenGet2(iQP6HttpServerInterface2* self, const char* Request,
 #if BROKEN_FAULT == 2
   if (Request != nullptr && std::strstr(Request, "DELETE") != nullptr) return;
 #elif BROKEN_FAULT == 6
-  if (Request != nullptr && std::strstr(Request, "DELETE") != nullptr) {
+  // Order 7001 only: the one case that deletes it hangs, and no other runs into its time limit.
+  if (Request != nullptr && std::strstr(Request, "DELETE") != nullptr &&
+      std::strstr(Request, "/7001.") != nullptr) {
     for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
   }
 #endif
