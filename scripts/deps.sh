@@ -6,8 +6,9 @@ set -euo pipefail
 presets=("$@")
 if [ ${#presets[@]} -eq 0 ]; then presets=(default abi32 release tsan mingw32 fuzz); fi
 
+# gdb writes the threads' backtraces of a site check group that hangs or crashes.
 native=(cmake g++ make pkg-config libxml2-dev libxslt1-dev libpcre2-dev libgtest-dev libgmock-dev
-        libbenchmark-dev libcpp-httplib-dev curl)
+        libbenchmark-dev libcpp-httplib-dev curl gdb)
 i386=(g++-multilib libxml2-dev:i386 libxslt1-dev:i386 libpcre2-dev:i386 libgtest-dev:i386 libgmock-dev:i386)
 # The package: zip writes its reproducible ZIP, osslsigncode signs the DLL, openssl makes the
 # throwaway certificate of the signing check, wixl builds the MSI and msitools reads its tables back.
