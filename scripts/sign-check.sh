@@ -227,10 +227,17 @@ osslsigncode verify -CAfile "${work}/cert.pem" -in "${signed}"
 osslsigncode verify -CAfile "${work}/cert.pem" -in "${signed_msi}"
 osslsigncode verify -CAfile "${work}/cert.pem" -in "${work}/package/unpacked/zolodlv-check.exe"
 
-# The signed check on the signed DLL beside it, as a site runs it: every case judged under wine
-# passes, and the report names the signer.
+# The signed check on the signed DLL beside it, as a site runs it: every case passes but those
+# that wine cannot pass, which the check's tests skip too (tests/check/wine-skips.txt, one
+# "name  reason" a line), and the report names the signer.
+wine_skips=()
+while read -r name reason; do
+  if [ -z "${name}" ] || [ "${name:0:1}" = "#" ]; then continue; fi
+  wine_skips+=(--skip "${name}=${reason}")
+done < tests/check/wine-skips.txt
 echo "==> the signed site check on the signed DLL under wine"
-"${wine_env[@]}" wine "${work}/package/unpacked/zolodlv-check.exe" --quick > "${work}/check.out" 2>&1 ||
+"${wine_env[@]}" wine "${work}/package/unpacked/zolodlv-check.exe" --quick "${wine_skips[@]}" \
+  > "${work}/check.out" 2>&1 ||
   { cat "${work}/check.out" >&2; echo "FAILED: the site check on the signed DLL" >&2; failures=$((failures + 1)); }
 if grep -q "signed by zolodlv throwaway signer" "${work}/check.out"; then
   echo "ok: $(grep -m 1 ' signature ' "${work}/check.out" | sed 's/^ *//'); $(tail -n 1 "${work}/check.out")"
