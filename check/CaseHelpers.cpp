@@ -7,6 +7,7 @@
 
 #include "Embedded.h"
 #include "Options.h"
+#include "Paths.h"
 #include "Schema.h"
 #include "TreeCompare.h"
 
@@ -133,15 +134,12 @@ Outcome DocumentAnswer(const HttpAnswer& got, const std::string& expectedXml,
 DeliveryOptions WithLog(const CaseContext& context, std::int32_t level, const char* name) {
   DeliveryOptions options;
   options.logLevel = level;
-  const std::u8string dir(context.settings.workDir.begin(), context.settings.workDir.end());
-  const std::u8string file = (std::filesystem::path(dir) / name).u8string();
-  options.logFile.assign(file.begin(), file.end());
+  options.logFile = Utf8Of(PathOf(context.settings.workDir) / name);
   return options;
 }
 
 std::string FileText(const std::string& utf8Path) {
-  std::ifstream in(std::filesystem::path(std::u8string(utf8Path.begin(), utf8Path.end())),
-                   std::ios::binary);
+  std::ifstream in(PathOf(utf8Path), std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();

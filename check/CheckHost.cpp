@@ -9,21 +9,13 @@
 #include "Embedded.h"
 #include "HostSystem.h"
 #include "Options.h"
+#include "Paths.h"
 #include "System.h"
 
 namespace check {
 namespace {
 
 constexpr const char* kErrorServiceName = "errors32.DLL";
-
-std::filesystem::path PathOf(const std::string& utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string Utf8Of(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
 
 std::string ErrorServicePath(const std::string& workDir) {
   return Utf8Of(PathOf(ErrorServiceFolder(workDir)) / kErrorServiceName);

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Paths.h"
+
 namespace check {
 namespace {
 
@@ -82,7 +84,7 @@ bool LooksLikeText(const std::string& bytes) {
 }  // namespace
 
 std::string FileKind(const std::string& path) {
-  const std::filesystem::path file(std::u8string(path.begin(), path.end()));
+  const std::filesystem::path file = PathOf(path);
   std::error_code ignored;
   if (std::filesystem::is_directory(file, ignored)) return "a folder";
   std::ifstream in(file, std::ios::binary);

@@ -6,12 +6,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "Paths.h"
+
 namespace check {
 namespace {
-
-std::filesystem::path PathOf(const std::string& utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
 
 std::string Escaped(const std::string& text) {
   std::string out;

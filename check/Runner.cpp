@@ -15,6 +15,7 @@
 #include "FileKind.h"
 #include "HostSystem.h"
 #include "Options.h"
+#include "Paths.h"
 #include "Report.h"
 #include "Results.h"
 #include "System.h"
@@ -22,15 +23,6 @@
 
 namespace check {
 namespace {
-
-std::filesystem::path PathOf(const std::string& utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string Utf8Of(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
 
 const GroupDef* FindGroup(const std::string& name) {
   for (const GroupDef& group : Groups()) {
@@ -298,7 +290,8 @@ std::string MissingExports(const hostsim::ModuleLoader& probe) {
       reinterpret_cast<const void*>(probe.QP6InterfaceClientEvents)};
   std::string missing;
   for (std::size_t i = 0; i < std::size(kModuleExports); ++i) {
-    if (found[i] == nullptr) missing += (missing.empty() ? "" : ", ") + std::string(kModuleExports[i]);
+    if (found[i] == nullptr)
+      missing += (missing.empty() ? "" : ", ") + std::string(kModuleExports[i]);
   }
   return missing;
 }
@@ -309,8 +302,7 @@ std::string LoadFailure(const std::string& path) {
   hostsim::ModuleLoader probe(path);
   if (probe.Loaded()) return {};
   if (probe.LoadErrorCode() == 0) {
-    return path + " is a library, but not the module: it does not export " +
-           MissingExports(probe);
+    return path + " is a library, but not the module: it does not export " + MissingExports(probe);
   }
   std::string text = sys::LoadErrorText(probe.LoadErrorCode(), probe.Error(), path);
   const std::string kind = FileKind(path);
@@ -324,8 +316,9 @@ std::string LoadFailure(const std::string& path) {
 int EndInterrupted(const std::string& workDir) {
   std::error_code ignored;
   if (!workDir.empty()) std::filesystem::remove_all(PathOf(workDir), ignored);
-  sys::Print("\nzolodlv-check: interrupted; the group's process is ended and the temporary "
-             "folder removed\n");
+  sys::Print(
+      "\nzolodlv-check: interrupted; the group's process is ended and the temporary "
+      "folder removed\n");
   return sys::kInterruptedExit;
 }
 

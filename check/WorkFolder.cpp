@@ -5,19 +5,13 @@
 #include <system_error>
 
 #include "HostSystem.h"
+#include "Paths.h"
 #include "System.h"
 
 namespace check {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path PathOf(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
-
-std::string Utf8Of(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
 
 // A new folder of the check's own in `base`; empty, and the reason, when none can be made.
 fs::path NewFolderIn(const fs::path& base, std::string* why) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CaseHelpers.h"
+#include "Paths.h"
 
 namespace check {
 namespace {
@@ -214,9 +215,7 @@ Outcome RequestsRefused(CaseContext& context) {
        "Request method not supported: POST"}};
   const DeliveryOptions options = WithLog(context, 0, "request-refused.log");
   std::error_code ignored;
-  std::filesystem::remove(
-      std::filesystem::path(std::u8string(options.logFile.begin(), options.logFile.end())),
-      ignored);
+  std::filesystem::remove(PathOf(options.logFile), ignored);
   const std::string expected = "404, no body, nothing sent and its line in the log";
   {
     Delivery delivery(context.module.Loader(), options);

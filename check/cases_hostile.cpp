@@ -9,6 +9,7 @@
 
 #include "CaseHelpers.h"
 #include "HostAnswer.h"
+#include "Paths.h"
 
 namespace check {
 namespace {
@@ -64,8 +65,7 @@ std::string FileUrl(const std::filesystem::path& path) {
 }
 
 Outcome ExternalEntity(CaseContext& context) {
-  const std::u8string dir(context.settings.workDir.begin(), context.settings.workDir.end());
-  const std::filesystem::path secret = std::filesystem::path(dir) / "outside-the-answer.txt";
+  const std::filesystem::path secret = PathOf(context.settings.workDir) / "outside-the-answer.txt";
   const std::string marker = "text-outside-the-answer-7f3a";
   std::ofstream(secret) << marker;
   const std::string answer = "<!DOCTYPE QP6QueryResult [<!ENTITY outside SYSTEM \"" +

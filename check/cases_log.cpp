@@ -6,9 +6,6 @@
 // mode each line written before the call that made it returns.
 #include <cctype>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,14 +30,6 @@ constexpr const char* kOutput = "OutStringToLog";
 constexpr const char* kCut = "CutErrorFileIfNeed";
 constexpr const char* kArea4 = "OutStringToLog 4 ";
 
-std::string ReadAll(const std::string& utf8Path) {
-  std::ifstream in(std::filesystem::path(std::u8string(utf8Path.begin(), utf8Path.end())),
-                   std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // A log file's name in the check's folder, e.g. zolo-level-2.log. Texts with numbers in this
 // file are built by appending: GCC 12's -Wrestrict warns wrongly on a literal + std::to_string
 // in optimised builds.
@@ -58,7 +47,7 @@ Outcome AtLevel(CaseContext& context, int level) {
     delivery.xml.Script("GetOrder", SampleAnswer());
     delivery.Get(OrderUrl(kSampleId));
   }  // the object's end stops its log thread, which writes what it holds first
-  const std::string log = ReadAll(options.logFile);
+  const std::string log = FileText(options.logFile);
   std::string expected = "in the log file: the lines of levels 0";
   for (int l = 1; l <= level; ++l) expected.append(" and ").append(std::to_string(l));
   if (level < 2) expected.append(", none above ").append(std::to_string(level));
